@@ -1,0 +1,63 @@
+#include "shell/Log.h"
+
+#include <regex>
+
+#include "TempDir.h"
+
+class LogTest : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        ResetLogForTest();
+    }
+    void TearDown() override
+    {
+        ResetLogForTest();
+        TempDirTest::TearDown();
+    }
+};
+
+TEST_F(LogTest, FirstOpenTruncatesLaterOpensAppend)
+{
+    WriteFile("tessaranlog.txt", "line of an earlier run\r\n");
+    EXPECT_EQ(WriteLog("Tessaran log file\r\n"), 19);
+    EXPECT_EQ(LogPrintf("Internal program version is %i\r\n", 103), 33);
+    // The exit routine closes the log; a line written after it still lands.
+    LogFile.Close();
+    EXPECT_EQ(WriteLogFlush("late line\r\n"), 11);
+    EXPECT_EQ(WriteLog("abcdef", 3), 3);
+    EXPECT_TRUE(FlushLog());
+    EXPECT_EQ(ReadFile("tessaranlog.txt"),
+              "Tessaran log file\r\nInternal program version is 103\r\nlate line\r\nabc");
+}
+
+TEST_F(LogTest, FailedFirstOpenLosesTheLineAndRetries)
+{
+    // A folder in the log file's place: nothing can be opened.
+    std::filesystem::create_directory("tessaranlog.txt");
+    EXPECT_EQ(WriteLog("lost\r\n"), -1);
+    EXPECT_FALSE(FlushLog());
+    std::filesystem::remove("tessaranlog.txt");
+    WriteFile("tessaranlog.txt", "stale\r\n");
+    // The first successful open is still the first of the run: it truncates.
+    EXPECT_EQ(WriteLog("kept\r\n"), 6);
+    EXPECT_EQ(ReadFile("tessaranlog.txt"), "kept\r\n");
+}
+
+TEST_F(LogTest, PrintfCutsAt4095Bytes)
+{
+    std::string big(5000, 'x');
+    EXPECT_EQ(LogPrintf("%s", big.c_str()), 4095);
+    EXPECT_EQ(ReadFile("tessaranlog.txt").size(), 4095u);
+}
+
+TEST(CurrentTimeText, HasTheStandardShape)
+{
+    std::string t = CurrentTimeText();
+    EXPECT_TRUE(std::regex_match(t, std::regex("(Sun|Mon|Tue|Wed|Thu|Fri|Sat) "
+                                               "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                                               "[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n")))
+        << t;
+    EXPECT_EQ(t.size(), 25u);
+}
