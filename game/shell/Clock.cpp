@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <cerrno>
+
 namespace {
 
 constexpr uint32_t TimeMask = 0x7fffffffu;
@@ -48,12 +50,15 @@ bool DeadlineReached() { return TimeDiff(GetTimeMs(), Deadline) >= 0; }
 
 int32_t WaitMs(int32_t ms)
 {
+    uint64_t start = MonotonicNs();
     SetDeadline(ms);
+    // Sleep to the exact end rather than spinning: the millisecond deadline
+    // alone may come up to 1 ms early, as the counter advances in whole steps.
+    uint64_t until = start + uint64_t(ms < 0 ? 0 : ms) * 1000000u;
+    timespec t{time_t(until / 1000000000u), long(until % 1000000000u)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    }
     while (!DeadlineReached()) {
-        // Sleep in short steps instead of spinning the processor.
-        int32_t left = -TimeDiff(GetTimeMs(), Deadline);
-        timespec step{0, (left > 1 ? 1 : left) * 1000000L};
-        nanosleep(&step, nullptr);
     }
     return 1;
 }

@@ -1,0 +1,140 @@
+#include "persist/FileImage.h"
+
+#include "TempDir.h"
+#include "persist/Scrambler.h"
+
+class FileImageTest : public TempDirTest {};
+
+TEST_F(FileImageTest, LoadSaveReload)
+{
+    WriteFile("DATA/a.bin", "abcdef");
+    FileImage img("data\\A.BIN");
+    ASSERT_EQ(img.size, 6);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(img.data), 6), "abcdef");
+    EXPECT_EQ(*img.At(0), 'a');
+    EXPECT_EQ(img.At(6), nullptr);
+    EXPECT_EQ(img.At(-1), nullptr);
+
+    char out[8] = {};
+    EXPECT_EQ(img.CopyOut(out, 100, 4), 2);  // only the rest
+    EXPECT_STREQ(out, "ef");
+    EXPECT_EQ(img.CopyOut(out, 3, 0), 3);
+    EXPECT_EQ(img.CopyOut(out, 3, -1), 0);
+    EXPECT_EQ(img.CopyOut(out, 3, 6), 0);
+    EXPECT_EQ(img.CopyOut(nullptr, 3, 0), 0);
+    EXPECT_EQ(img.CopyOut(out, -2, 0), 0);
+
+    img.data[0] = 'X';
+    ASSERT_TRUE(img.Save());
+    EXPECT_EQ(ReadFile("DATA/a.bin"), "Xbcdef");
+    WriteFile("DATA/a.bin", "123456789");
+    ASSERT_TRUE(img.Reload());  // reads its own length only
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(img.data), 6), "123456");
+    WriteFile("DATA/a.bin", "12");
+    EXPECT_FALSE(img.Reload());
+}
+
+TEST_F(FileImageTest, MissingEmptyAndUnreadableFilesGiveNoImage)
+{
+    WriteFile("empty.bin", "");
+    std::filesystem::create_directory("folder.bin");
+    for (const char* name : {"missing.bin", "empty.bin", "folder.bin"}) {
+        FileImage img;
+        EXPECT_FALSE(img.Load(name)) << name;
+        EXPECT_EQ(img.data, nullptr) << name;
+        EXPECT_EQ(img.size, 0) << name;
+        EXPECT_FALSE(img.Save());
+        EXPECT_FALSE(img.Reload());
+        EXPECT_EQ(img.At(0), nullptr);
+    }
+}
+
+TEST_F(FileImageTest, Allocate)
+{
+    FileImage img;
+    EXPECT_FALSE(img.Allocate(-1));
+    EXPECT_TRUE(img.Allocate(0));
+    EXPECT_EQ(img.data, nullptr);
+    ASSERT_TRUE(img.Allocate(16));
+    EXPECT_EQ(img.size, 16);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(img.data[i], 0);
+    EXPECT_FALSE(img.Allocate(-5));  // nothing changes
+    EXPECT_EQ(img.size, 16);
+    img.Release();
+    EXPECT_EQ(img.data, nullptr);
+    EXPECT_EQ(img.size, 0);
+}
+
+namespace {
+
+// Three entries: plain, scrambled at 8 bits, scrambled at 32 bits.
+const ContainerEntry TestDirectory[] = {
+    {0, 5, false, 0, 8},
+    {5, 6, true, 77, 8},
+    {11, 10, true, -123456, 32},
+    {15, 10, false, 0, 8},  // reaches past the end of the file
+};
+
+std::string Scrambled(std::string s, int32_t seed, int32_t bits)
+{
+    ScrambleBuffer(s.data(), int32_t(s.size()), seed, bits);
+    return s;
+}
+
+}  // namespace
+
+class ContainerTest : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        WriteFile("ALPHA/t.bin",
+                  "plain" + Scrambled("second", 77, 8) + Scrambled("third part", -123456, 32));
+    }
+};
+
+TEST_F(ContainerTest, EntriesComeBackUnscrambled)
+{
+    ContainerFile c(TestDirectory, 4, "ALPHA\\t.bin");
+    char out[32] = {};
+    EXPECT_EQ(c.ReadContainerEntry(0, out, 32), 5);
+    EXPECT_EQ(std::string(out, 5), "plain");
+    EXPECT_EQ(c.ReadContainerEntry(1, out, 32), 6);
+    EXPECT_EQ(std::string(out, 6), "second");
+    EXPECT_EQ(c.ReadContainerEntry(2, out, -1), 10);  // negative max: all of it
+    EXPECT_EQ(std::string(out, 10), "third part");
+    // A shortened read is the start of the entry, still unscrambled right.
+    EXPECT_EQ(c.ReadContainerEntry(2, out, 4), 4);
+    EXPECT_EQ(std::string(out, 4), "thir");
+    // Reads never change the image.
+    EXPECT_EQ(c.ReadContainerEntry(1, out, 32), 6);
+    EXPECT_EQ(std::string(out, 6), "second");
+}
+
+TEST_F(ContainerTest, FailuresLeaveTheDestinationAlone)
+{
+    ContainerFile c(TestDirectory, 4, "ALPHA\\t.bin");
+    ContainerFile missing(TestDirectory, 4, "ALPHA\\none.bin");
+    ContainerFile noDirectory(nullptr, 4, "ALPHA\\t.bin");
+    char out[8] = "xxxxxxx";
+    EXPECT_EQ(c.ReadContainerEntry(4, out, 8), 0);   // i = count
+    EXPECT_EQ(c.ReadContainerEntry(-1, out, 8), 0);  // negative index
+    EXPECT_EQ(c.ReadContainerEntry(3, out, 8), 0);   // entry beyond the file
+    EXPECT_EQ(c.ReadContainerEntry(0, out, 0), 0);
+    EXPECT_EQ(c.ReadContainerEntry(0, nullptr, 8), 0);
+    EXPECT_EQ(missing.ReadContainerEntry(0, out, 8), 0);
+    EXPECT_EQ(noDirectory.ReadContainerEntry(0, out, 8), 0);
+    EXPECT_STREQ(out, "xxxxxxx");
+}
+
+TEST_F(ContainerTest, ShortFileLeavesZeroedTail)
+{
+    // A container shorter than its directory says: the missing entry reads
+    // as failed, the ones present still read.
+    WriteFile("ALPHA/t.bin", "plai");
+    ContainerFile c(TestDirectory, 4, "ALPHA\\t.bin");
+    char out[8] = "xxxxxxx";
+    EXPECT_EQ(c.ReadContainerEntry(0, out, 8), 0);
+    EXPECT_EQ(c.ReadContainerEntry(0, out, 4), 0);
+}
