@@ -1,0 +1,8 @@
+// The player's move: selection, path and landing.
+#pragma once
+
+#include <cstdint>
+
+extern int32_t ManPhase;
+// 0 none, 1 a unit is selected, 2 the move is decided, 3 walking, 4 flying.
+extern int32_t MoveAnim;

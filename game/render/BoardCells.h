@@ -1,0 +1,17 @@
+// Unit looks of the two unit layers (0 the board's units, 1 the hint layer).
+#pragma once
+
+#include <cstdint>
+
+struct UnitLook {
+    int32_t mode;  // 0 not drawn, 1 sprites of 24 x 24, 2 sprites of 32 x 32
+    int32_t offsetX;
+    int32_t offsetY;
+    int32_t height;  // height above the board: shadow offset and lift
+};
+
+extern UnitLook UnitLayerLook[2];
+extern int32_t UnitPulseSize;
+
+// Layer clamped to 0..1, mode to 0..2.
+void SetUnitsDesign(int32_t layer, int32_t mode, int32_t offsetX, int32_t offsetY, int32_t height);
