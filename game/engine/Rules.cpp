@@ -6,6 +6,7 @@
 #include "engine/Board.h"
 #include "engine/Figures.h"
 #include "engine/PlayerMove.h"
+#include "persist/TablesFile.h"
 #include "render/BoardCells.h"
 #include "render/DisplaySettings.h"
 #include "ui/Input.h"
@@ -76,6 +77,14 @@ void SetBoardGeometry()
 }
 
 }  // namespace
+
+int32_t GetGameRules()
+{
+    static char buffer[RulesBufferSize];
+    std::memset(buffer, 0, sizeof buffer);
+    int32_t n = ReadRulesText(buffer, RulesTextMax);
+    return ParseRulesText(buffer, n);
+}
 
 void rules2game()
 {
