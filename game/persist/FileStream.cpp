@@ -50,17 +50,16 @@ bool FileStream::Close()
     return rc == 0;
 }
 
+namespace {
+
 // Reads and writes go on until n bytes are done, the end of the file is met
 // or an error occurs, as the game expects of one call.
-int32_t FileStream::Read(void* buffer, int32_t n)
+template <class Buffer, class Op>
+int32_t Transfer(int fd, Buffer* buffer, int32_t n, Op op)
 {
-    if (descriptor < 0)
-        return -1;
-    if (!buffer || n <= 0)
-        return 0;
     int32_t done = 0;
     while (done < n) {
-        ssize_t r = ::read(descriptor, static_cast<char*>(buffer) + done, size_t(n - done));
+        ssize_t r = op(fd, buffer + done, size_t(n - done));
         if (r < 0) {
             if (errno == EINTR)
                 continue;
@@ -73,25 +72,24 @@ int32_t FileStream::Read(void* buffer, int32_t n)
     return done;
 }
 
+}  // namespace
+
+int32_t FileStream::Read(void* buffer, int32_t n)
+{
+    if (descriptor < 0)
+        return -1;
+    if (!buffer || n <= 0)
+        return 0;
+    return Transfer(descriptor, static_cast<char*>(buffer), n, ::read);
+}
+
 int32_t FileStream::Write(const void* buffer, int32_t n)
 {
     if (descriptor < 0)
         return -1;
     if (!buffer || n <= 0)
         return 0;
-    int32_t done = 0;
-    while (done < n) {
-        ssize_t r = ::write(descriptor, static_cast<const char*>(buffer) + done, size_t(n - done));
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return done > 0 ? done : -1;
-        }
-        if (r == 0)
-            break;
-        done += int32_t(r);
-    }
-    return done;
+    return Transfer(descriptor, static_cast<const char*>(buffer), n, ::write);
 }
 
 int32_t FileStream::WriteString(const char* text, int32_t max)
