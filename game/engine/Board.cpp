@@ -1,5 +1,7 @@
 #include "engine/Board.h"
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 int8_t Pole[PlaneCount][PoleRows][PoleColumns];
@@ -31,9 +33,192 @@ int32_t ExplosionDone = 0;
 int32_t ColumnStockCount[PoleColumns];
 int32_t ColumnRoom[PoleColumns];
 
+namespace {
+
+bool ValidPlane(int32_t plane) { return plane >= 0 && plane < PlaneCount; }
+
+int32_t Rows() { return vnumpoles < 0 ? 0 : vnumpoles > PoleRows ? PoleRows : vnumpoles; }
+int32_t Columns() { return hnumpoles < 0 ? 0 : hnumpoles > PoleColumns ? PoleColumns : hnumpoles; }
+
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// Calls f(cell) for every cell of the used board.
+template <class F>
+void ForUsedBoard(int32_t plane, F f)
+{
+    const int32_t rows = Rows(), columns = Columns();
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < columns; ++c)
+            f(Pole[plane][r][c]);
+}
+
+template <class F>
+int32_t CountUsedBoard(int32_t plane, F test)
+{
+    if (!ValidPlane(plane))
+        return 0;
+    int32_t n = 0;
+    ForUsedBoard(plane, [&](int8_t cell) { n += test(cell) ? 1 : 0; });
+    return n;
+}
+
+// Positive modulo.
+int32_t Wrap(int32_t v, int32_t n)
+{
+    int32_t m = v % n;
+    return m < 0 ? m + n : m;
+}
+
+}  // namespace
+
 void ClearPlane(int32_t plane)
 {
-    if (plane < 0 || plane >= PlaneCount)
+    if (!ValidPlane(plane))
         return;
     std::memset(Pole[plane], 0, sizeof Pole[plane]);
+}
+
+void CopyPlane(int32_t destination, int32_t source)
+{
+    if (!ValidPlane(destination) || !ValidPlane(source) || destination == source)
+        return;
+    std::memcpy(Pole[destination], Pole[source], sizeof Pole[destination]);
+}
+
+int32_t CountUnits(int32_t plane)
+{
+    return CountUsedBoard(plane, [](int8_t cell) { return cell != 0; });
+}
+
+int32_t CountEmpty(int32_t plane)
+{
+    return CountUsedBoard(plane, [](int8_t cell) { return cell == 0; });
+}
+
+int32_t CountCode(int32_t plane, int32_t code)
+{
+    return CountUsedBoard(plane, [code](int8_t cell) { return cell == code; });
+}
+
+int32_t CountEmptyInRect(int32_t plane, int32_t r0, int32_t c0, int32_t r1, int32_t c1)
+{
+    if (!ValidPlane(plane) || r1 < r0 || c1 < c0)
+        return 0;
+    r0 = Clamp(r0, 0, PoleRows - 1);
+    r1 = Clamp(r1, 0, PoleRows - 1);
+    c0 = Clamp(c0, 0, PoleColumns - 1);
+    c1 = Clamp(c1, 0, PoleColumns - 1);
+    int32_t n = 0;
+    for (int32_t r = r0; r <= r1; ++r)
+        for (int32_t c = c0; c <= c1; ++c)
+            n += Pole[plane][r][c] == 0 ? 1 : 0;
+    return n;
+}
+
+int32_t CountCodeInRect(int32_t plane, int32_t r0, int32_t c0, int32_t r1, int32_t c1, int32_t code)
+{
+    if (!ValidPlane(plane) || r1 < r0 || c1 < c0)
+        return 0;
+    r0 = r0 < 0 ? 0 : r0;
+    c0 = c0 < 0 ? 0 : c0;
+    r1 = r1 > Rows() - 1 ? Rows() - 1 : r1;
+    c1 = c1 > Columns() - 1 ? Columns() - 1 : c1;
+    int32_t n = 0;
+    for (int32_t r = r0; r <= r1; ++r)
+        for (int32_t c = c0; c <= c1; ++c)
+            n += Pole[plane][r][c] == code ? 1 : 0;
+    return n;
+}
+
+void ClearPlaneRect(int32_t plane, int32_t r0, int32_t c0, int32_t r1, int32_t c1)
+{
+    if (!ValidPlane(plane) || r1 < r0 || c1 < c0)
+        return;
+    r0 = Clamp(r0, 0, PoleRows - 1);
+    r1 = Clamp(r1, 0, PoleRows - 1);
+    c0 = Clamp(c0, 0, PoleColumns - 1);
+    c1 = Clamp(c1, 0, PoleColumns - 1);
+    for (int32_t r = r0; r <= r1; ++r)
+        for (int32_t c = c0; c <= c1; ++c)
+            Pole[plane][r][c] = 0;
+}
+
+void OverlayPlane(int32_t destination, int32_t source)
+{
+    if (!ValidPlane(destination) || !ValidPlane(source))
+        return;
+    const int32_t rows = Rows(), columns = Columns();
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < columns; ++c)
+            if (Pole[source][r][c] != 0)
+                Pole[destination][r][c] = Pole[source][r][c];
+}
+
+void ErasePlaneCells(int32_t destination, int32_t mask)
+{
+    if (!ValidPlane(destination) || !ValidPlane(mask))
+        return;
+    const int32_t rows = Rows(), columns = Columns();
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < columns; ++c)
+            if (Pole[mask][r][c] != 0)
+                Pole[destination][r][c] = 0;
+}
+
+void ImposeMap() { OverlayPlane(UnitPlane, MapPlane); }
+
+int32_t WrapCell(int32_t& row, int32_t& column)
+{
+    if (!(docyclemode & 1) && (column < 0 || column >= hnumpoles))
+        return 0;
+    if (!(docyclemode & 2) && (row < 0 || row >= vnumpoles))
+        return 0;
+    if (vnumpoles <= 0 || hnumpoles <= 0)
+        return 0;
+    // A true modulo: any coordinate, however far off, comes onto the board.
+    row = Wrap(row, vnumpoles);
+    column = Wrap(column, hnumpoles);
+    return 1;
+}
+
+void ComputeUpperStock()
+{
+    if (nextphfrom == 0) {
+        UpperStock = CountEmpty(UnitPlane) - endgamethreshold - CountUnits(StockPlane);
+        return;
+    }
+    const int32_t rows = Rows(), columns = Columns();
+    int32_t smallest = vnumpoles;
+    int32_t overflow = 0;
+    for (int32_t c = 0; c < columns; ++c) {
+        int32_t stock = 0, units = 0;
+        for (int32_t r = 0; r < rows; ++r) {
+            stock += Pole[StockPlane][r][c] != 0 ? 1 : 0;
+            units += Pole[UnitPlane][r][c] != 0 ? 1 : 0;
+        }
+        ColumnStockCount[c] = stock;
+        ColumnRoom[c] = vnumpoles - stock - units;
+        if (ColumnRoom[c] < smallest)
+            smallest = ColumnRoom[c];
+        if (ColumnRoom[c] < 0)
+            overflow += ColumnRoom[c];
+    }
+    UpperStock = (smallest >= 0 ? smallest : overflow) - endgamethreshold;
+}
+
+int32_t RealToInt(float x)
+{
+    if (std::isnan(x))
+        return 0;
+    if (x >= 2147483648.0f)
+        return INT32_MAX;
+    if (x <= -2147483648.0f)
+        return INT32_MIN;
+    return int32_t(x);
+}
+
+void AddScore(int64_t delta)
+{
+    int64_t s = int64_t(GameScore) + delta;
+    GameScore = s > INT32_MAX ? INT32_MAX : s < INT32_MIN ? INT32_MIN : int32_t(s);
 }

@@ -71,5 +71,32 @@ extern int32_t ExplosionDone;
 extern int32_t ColumnStockCount[PoleColumns];
 extern int32_t ColumnRoom[PoleColumns];
 
-// All 768 cells of the plane set to 0; an index outside 0..10 does nothing.
+// Plane operations. Plane arguments are indices 0..10 (others do nothing or
+// count 0); rectangles are first row, first column, last row, last column,
+// inclusive. Counts, overlays and erasures work within the used board
+// (vnumpoles x hnumpoles).
 void ClearPlane(int32_t plane);
+void CopyPlane(int32_t destination, int32_t source);
+int32_t CountUnits(int32_t plane);
+int32_t CountEmpty(int32_t plane);
+int32_t CountCode(int32_t plane, int32_t code);
+// The rectangle is cut to the whole plane (24 x 32), not to the used board.
+int32_t CountEmptyInRect(int32_t plane, int32_t r0, int32_t c0, int32_t r1, int32_t c1);
+// The rectangle is cut to the used board.
+int32_t CountCodeInRect(int32_t plane, int32_t r0, int32_t c0, int32_t r1, int32_t c1, int32_t code);
+// The rectangle is cut to the whole plane.
+void ClearPlaneRect(int32_t plane, int32_t r0, int32_t c0, int32_t r1, int32_t c1);
+void OverlayPlane(int32_t destination, int32_t source);
+void ErasePlaneCells(int32_t destination, int32_t mask);
+// The level map's fixed cells written back onto the board.
+void ImposeMap();
+// Brings a cell onto the board by the wrap bits of docyclemode (bit 0 left-
+// right, bit 1 top-bottom); 1 when the cell is on the board afterwards.
+int32_t WrapCell(int32_t& row, int32_t& column);
+// Free room for the stock less endgamethreshold: UpperStock, and per column
+// ColumnStockCount and ColumnRoom when the stock enters by columns.
+void ComputeUpperStock();
+// The integer part of a real, held within the int32 range (NaN gives 0).
+int32_t RealToInt(float x);
+// GameScore plus delta, held within the int32 range.
+void AddScore(int64_t delta);

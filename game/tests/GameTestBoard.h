@@ -1,0 +1,63 @@
+// Small boards for tests: a new game from a few rules lines, and planes
+// written and read as rows of map characters ("0" empty, "1".."9" and
+// "A".."C" colours, "D" cracker, "E" joker, "F" cracker-joker, "G" stone,
+// "H" hole, "I" block stone, "J" fixed joker).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RulesTestText.h"
+#include "engine/Board.h"
+#include "engine/Rules.h"
+#include "ui/Screens.h"
+
+// rules2game for level 0 defined by the given key lines, then the new-game
+// start as the screen manager does it.
+inline void StartGame(const std::string& lines, uint32_t seed = 777)
+{
+    ASSERT_EQ(Parse(RulesWith("levelnum=0;\n" + lines + "quorvane}\n")), 0) << lines;
+    SkillLevel = 0;
+    rules2game();
+    extern void SetRandomState(uint32_t);
+    SetRandomState(seed);
+    GameOverState = 0;
+    FirstTurn = 1;
+    TurnPhase = 1;
+    KillFadePending = 0;
+    CompKillPending = 0;
+    ManKillPending = 0;
+    ScreenId = ScreenGame;
+}
+
+inline char CodeChar(int8_t v)
+{
+    if (v >= 0 && v <= 9)
+        return char('0' + v);
+    if (v >= 10 && v <= 35)
+        return char('A' + v - 10);
+    return '?';
+}
+
+inline void SetPlane(int32_t plane, const std::vector<std::string>& rows)
+{
+    ClearPlane(plane);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            Pole[plane][r][c] = int8_t(MapCharCode(rows[r][c]));
+}
+
+// The used board of a plane as rows of map characters.
+inline std::vector<std::string> PlaneText(int32_t plane)
+{
+    std::vector<std::string> rows;
+    for (int32_t r = 0; r < vnumpoles; ++r) {
+        std::string row;
+        for (int32_t c = 0; c < hnumpoles; ++c)
+            row += CodeChar(Pole[plane][r][c]);
+        rows.push_back(row);
+    }
+    return rows;
+}

@@ -1,0 +1,3 @@
+#include "ui/Screens.h"
+
+int32_t ScreenId = ScreenNone;

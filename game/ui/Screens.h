@@ -1,0 +1,17 @@
+// The screen in use.
+#pragma once
+
+#include <cstdint>
+
+enum ScreenIndex : int32_t {
+    ScreenNone = -1,
+    ScreenRecords = 0,
+    ScreenOptions = 1,
+    ScreenStartMenu = 2,
+    ScreenRulesHelp = 3,
+    ScreenGame = 4,
+    ScreenGameMenus = 5,
+    ScreenExit = 6,
+};
+
+extern int32_t ScreenId;
