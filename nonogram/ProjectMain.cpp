@@ -1,0 +1,26 @@
+// The entry routine: the application object, its forms in their creation
+// order (the first is the main window) and the message loop.
+#include "Unit1.h"
+#include "Unit2.h"
+#include "vcl/Forms.h"
+
+int ProjectMain(int argc, char** argv)
+{
+    TApplication application;
+    try {
+        Application->Initialize(argc, argv);
+        Application->HelpFile = QStringLiteral(".\\Pzm.hlp");
+        Application->Title = QStringLiteral("Растрикон");
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form2);
+        Application->Run();
+    } catch (const std::exception& e) {
+        Application->ShowException(e);
+    }
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return ProjectMain(argc, argv);
+}

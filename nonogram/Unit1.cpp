@@ -1,0 +1,669 @@
+#include "Unit1.h"
+
+#include "AllocationTracker.h"
+#include "Unit2.h"
+#include "vcl/Dialogs.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+TForm1* Form1 = nullptr;
+
+const char MainWindowCaption[] = "Растрикон v1.20 ";
+
+namespace {
+
+const QString AttentionCaption = QStringLiteral("Внимание!");
+const QString BoardTooLargeText =
+    QStringLiteral("Кроссворд так велик, что не умещается в окне! Увеличьте окно");
+
+// Board colours.
+constexpr TColor LineColor = 0xFF0000;    // frame, grid lines, strike lines
+constexpr TColor FilledColor = 0xFFBBBB;  // cells marked csFilled
+constexpr TColor CrossColor = 0x808080;   // crosses
+constexpr TColor PaperColor = 0xFFFFFF;
+
+template <class Cell>
+void FreeMatrix(CellMatrix<Cell>& m, int rowCount)
+{
+    if (!m.Rows)
+        return;
+    for (int r = 0; r < rowCount; ++r)
+        delete[] m.Rows[r].Cells;
+    delete[] m.Rows;
+    m.Rows = nullptr;
+    m.RowCount = 0;
+}
+
+// Allocates height rows of width cells (not initialised); on failure frees
+// what it got and rethrows.
+template <class Cell>
+CellMatrix<Cell> AllocateMatrix(int height, int width)
+{
+    CellMatrix<Cell> m{TRACKED_NEW CellRow<Cell>[height], height};
+    for (int r = 0; r < height; ++r)
+        m.Rows[r] = {nullptr, width};
+    try {
+        for (int r = 0; r < height; ++r)
+            m.Rows[r].Cells = TRACKED_NEW Cell[width];
+    } catch (...) {
+        FreeMatrix(m, height);
+        throw;
+    }
+    return m;
+}
+
+// A one-digit clue gets a blank in front so that the numbers line up on the
+// right in the fixed-pitch font.
+QString ClueText(int runLength)
+{
+    return runLength < 10 ? QStringLiteral(" ") + QString::number(runLength)
+                          : QString::number(runLength);
+}
+
+void SolidRectangle(TCanvas& canvas, TColor color, int x1, int y1, int x2, int y2)
+{
+    canvas.Pen.Color = color;
+    canvas.Brush.Color = color;
+    canvas.Rectangle(x1, y1, x2, y2);
+}
+
+// The cross of a cell whose top-left corner is (x0, y0).
+void Cross(TCanvas& canvas, int x0, int y0, int c)
+{
+    canvas.Pen.Color = CrossColor;
+    canvas.Brush.Color = CrossColor;
+    canvas.MoveTo(x0 + 3, y0 + 3);
+    canvas.LineTo(x0 + c - 2, y0 + c - 2);
+    canvas.MoveTo(x0 + 3, y0 + c - 3);
+    canvas.LineTo(x0 + c - 2, y0 + 2);
+}
+
+[[noreturn]] void InternalError()
+{
+    MessageBox(QStringLiteral("Internal error 1. The program will finish here, we are sorry. "
+                              "Please, contact developer for more information."),
+               QStringLiteral("Critical error"));
+    std::exit(1);
+}
+
+} // namespace
+
+struct TForm1::ProgressCount {
+    int Step;
+    int Visits = 0;
+    TForm1* Form;
+    void Visit()
+    {
+        if (++Visits > Step) {
+            Form->StepProgressWindow();
+            Visits = 0;
+        }
+    }
+};
+
+TForm1::TForm1(QWidget* parent) : TForm(parent)
+{
+    setupUi(this);
+    FirstShow = 1;
+    MainPicture->resize(0, 0);
+    SetCaption(QString::fromUtf8(MainWindowCaption));
+    LayoutBoard();
+    Saved = 1;
+}
+
+TForm1::~TForm1() = default;
+
+// ---- windows of other units -------------------------------------------------
+
+void TForm1::ShowWinWindow() {}
+void TForm1::ShowStartWizard() {}
+void TForm1::ShowTipsWindow() {}
+
+void TForm1::ShowProgressWindow()
+{
+    if (Form2)
+        Form2->Show();
+}
+
+void TForm1::StepProgressWindow()
+{
+    if (Form2)
+        Form2->ProgressBar1->StepIt();
+}
+
+void TForm1::HideProgressWindow()
+{
+    if (Form2)
+        Form2->Hide();
+}
+
+// ---- the model --------------------------------------------------------------
+
+bool TForm1::ResizeMatrices(int height, int width)
+{
+    CellMatrix<GridCell> grid{nullptr, 0};
+    CellMatrix<ClueCell> rowClues{nullptr, 0}, columnClues{nullptr, 0};
+    try {
+        grid = AllocateMatrix<GridCell>(height, width);
+        rowClues = AllocateMatrix<ClueCell>(height, width);
+        columnClues = AllocateMatrix<ClueCell>(height, width);
+    } catch (const std::bad_alloc&) {
+        FreeMatrix(grid, grid.RowCount);
+        FreeMatrix(rowClues, rowClues.RowCount);
+        HideProgressWindow();
+        SetInputEnabled(true);
+        MessageBox(QStringLiteral("Недостаточно памяти: кроссворд не может быть построен"),
+                   QStringLiteral("Ошибка!"));
+        return false;
+    }
+    const int oldRows = Grid.RowCount;
+    FreeMatrix(Grid, oldRows);
+    FreeMatrix(RowClues, oldRows);
+    FreeMatrix(ColumnClues, oldRows);
+    Grid = grid;
+    RowClues = rowClues;
+    ColumnClues = columnClues;
+    return true;
+}
+
+bool TForm1::BuildCrosswordFromPicture()
+{
+    const TBitmap& picture = BackupPicture->Picture();
+    const int w = picture.Width(), h = picture.Height();
+    if (w < 1 || h < 1 || w > MaxPuzzleSide || h > MaxPuzzleSide) {
+        MessageBox(QStringLiteral("Из этой картинки нельзя построить кроссворд: "
+                                  "нужно от 1 до 255 точек по каждой стороне"),
+                   QStringLiteral("Ошибка!"));
+        return false;
+    }
+
+    ShowProgressWindow();
+    SetInputEnabled(false);
+    ProgressCount progress{(w * h * 3) / 100, 0, this};
+    if (!ResizeMatrices(h, w))
+        return false;
+    WinShown = 0;
+    Saved = 1;
+
+    for (int r = 0; r < h; ++r) {
+        std::fill_n(reinterpret_cast<unsigned char*>(RowClues.Rows[r].Cells), 2 * w, 0);
+        std::fill_n(reinterpret_cast<unsigned char*>(ColumnClues.Rows[r].Cells), 2 * w, 0);
+    }
+    const TCanvas& canvas = picture.Canvas();
+    for (int r = 0; r < h; ++r) {
+        GridCell* row = Grid.Rows[r].Cells;
+        for (int c = 0; c < w; ++c) {
+            row[c].Solution = canvas.Pixel(c, r) != 0 ? 1 : 0;
+            row[c].Mark = csEmpty;
+            progress.Visit();
+        }
+    }
+    DeriveClues(&progress);
+
+    HideProgressWindow();
+    SetInputEnabled(true);
+    return true;
+}
+
+void TForm1::DeriveClues()
+{
+    DeriveClues(nullptr);
+}
+
+void TForm1::DeriveClues(ProgressCount* progress)
+{
+    const int w = PuzzleWidth(), h = PuzzleHeight();
+    RowClueDepth = 0;
+    for (int r = 0; r < h; ++r) {
+        const GridCell* cells = Grid.Rows[r].Cells;
+        ClueCell* clues = RowClues.Rows[r].Cells;
+        int run = 0, k = 0;
+        for (int c = 0; c < w; ++c) {
+            if (cells[c].Solution) {
+                ++run;
+            } else if (run > 0) {
+                clues[w - 1 - k].RunLength = static_cast<unsigned char>(run);
+                run = 0;
+                ++k;
+            }
+            if (progress)
+                progress->Visit();
+        }
+        if (run > 0) {
+            clues[w - 1 - k].RunLength = static_cast<unsigned char>(run);
+            ++k;
+        }
+        RowClueDepth = std::max(RowClueDepth, k);
+    }
+    ColumnClueDepth = 0;
+    for (int c = 0; c < w; ++c) {
+        int run = 0, k = 0;
+        for (int r = 0; r < h; ++r) {
+            if (Grid.Rows[r].Cells[c].Solution) {
+                ++run;
+            } else if (run > 0) {
+                ColumnClues.Rows[h - 1 - k].Cells[c].RunLength = static_cast<unsigned char>(run);
+                run = 0;
+                ++k;
+            }
+            if (progress)
+                progress->Visit();
+        }
+        if (run > 0) {
+            ColumnClues.Rows[h - 1 - k].Cells[c].RunLength = static_cast<unsigned char>(run);
+            ++k;
+        }
+        ColumnClueDepth = std::max(ColumnClueDepth, k);
+    }
+}
+
+namespace {
+
+// One line of the clue check: cell(i) tells whether the i-th cell of the line
+// is painted, clue(s) gives the RunLength of slot s (0 .. n - 1).
+template <class Painted, class Clue>
+bool LineMeetsClues(int n, Painted painted, Clue clue)
+{
+    int run = 0, k = 0;
+    for (int i = 0; i < n; ++i) {
+        if (painted(i)) {
+            ++run;
+        } else if (run > 0) {
+            if (n - 1 - k < 0 || clue(n - 1 - k) != run)
+                return false;
+            run = 0;
+            ++k;
+        }
+    }
+    if (run > 0) {
+        if (n - 1 - k < 0 || clue(n - 1 - k) != run)
+            return false;
+        ++k;
+    }
+    // A clue left over fails the line.
+    return !(n - 1 - k >= 0 && clue(n - 1 - k) != 0);
+}
+
+} // namespace
+
+bool TForm1::IsSolved() const
+{
+    const int w = PuzzleWidth(), h = PuzzleHeight();
+    if (!Options->bAnyWinVariant) {
+        // Only the stored solution wins (any non-zero solution byte is a
+        // filled cell, as for the clues).
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) {
+                const GridCell& cell = Grid.Rows[r].Cells[c];
+                if ((cell.Solution != 0) != (cell.Mark == csFilled))
+                    return false;
+            }
+        return true;
+    }
+    for (int r = 0; r < h; ++r) {
+        const GridCell* cells = Grid.Rows[r].Cells;
+        const ClueCell* clues = RowClues.Rows[r].Cells;
+        if (!LineMeetsClues(w, [&](int i) { return cells[i].Mark == csFilled; },
+                            [&](int s) { return int(clues[s].RunLength); }))
+            return false;
+    }
+    for (int c = 0; c < w; ++c) {
+        if (!LineMeetsClues(h, [&](int i) { return Grid.Rows[i].Cells[c].Mark == csFilled; },
+                            [&](int s) { return int(ColumnClues.Rows[s].Cells[c].RunLength); }))
+            return false;
+    }
+    return true;
+}
+
+void TForm1::N19Click()
+{
+    if (Grid.RowCount == 0)
+        return;
+    const int w = PuzzleWidth(), h = PuzzleHeight();
+    unsigned char* keepRow = TRACKED_NEW unsigned char[h];
+    unsigned char* keepColumn = TRACKED_NEW unsigned char[w];
+    for (int r = 0; r < h; ++r) {
+        const ClueCell& first = RowClues.Rows[r].Cells[w - 1];
+        bool keep = first.RunLength == w;
+        if (keep && !first.Struck)
+            keep = std::all_of(Grid.Rows[r].Cells, Grid.Rows[r].Cells + w,
+                               [](const GridCell& g) { return g.Mark == csFilled; });
+        keepRow[r] = keep;
+    }
+    for (int c = 0; c < w; ++c) {
+        const ClueCell& first = ColumnClues.Rows[h - 1].Cells[c];
+        bool keep = first.RunLength == h;
+        if (keep && !first.Struck) {
+            keep = true;
+            for (int r = 0; r < h && keep; ++r)
+                keep = Grid.Rows[r].Cells[c].Mark == csFilled;
+        }
+        keepColumn[c] = keep;
+    }
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            Grid.Rows[r].Cells[c].Mark = csEmpty;
+            RowClues.Rows[r].Cells[c].Struck = 0;
+            ColumnClues.Rows[r].Cells[c].Struck = 0;
+        }
+    WinShown = 0;
+    if (Options->bLetLinesLiveWhenNewGame) {
+        for (int r = 0; r < h; ++r)
+            if (keepRow[r]) {
+                for (int c = 0; c < w; ++c)
+                    Grid.Rows[r].Cells[c].Mark = csFilled;
+                RowClues.Rows[r].Cells[w - 1].Struck = 1;
+            }
+        for (int c = 0; c < w; ++c)
+            if (keepColumn[c]) {
+                for (int r = 0; r < h; ++r)
+                    Grid.Rows[r].Cells[c].Mark = csFilled;
+                ColumnClues.Rows[h - 1].Cells[c].Struck = 1;
+            }
+    }
+    delete[] keepRow;
+    delete[] keepColumn;
+    RepaintBoard();
+}
+
+// ---- the board --------------------------------------------------------------
+
+int TForm1::ComputeCellSize(int boardColumns, int boardRows, bool showBox)
+{
+    int c = std::min(ClientWidth() / boardColumns, ClientHeight() / boardRows);
+    if (c < 3) {
+        if (showBox)
+            MessageBox(BoardTooLargeText, AttentionCaption);
+        c = 3;
+    }
+    return c;
+}
+
+void TForm1::LayoutBoard()
+{
+    if (!Grid.Rows)
+        return;
+    const int columns = PuzzleWidth() + RowClueDepth;
+    const int rows = PuzzleHeight() + ColumnClueDepth;
+    const int c = ComputeCellSize(columns, rows, true);
+
+    if (MainPicture)
+        MainPicture->Release();
+    TImage* picture = new TImage(centralWidget());
+    picture->setObjectName(QStringLiteral("MainPicture"));
+    picture->resize(columns * c + 1, rows * c + 1);
+    picture->Canvas().SetPixel(0, 0, clWhite);
+    picture->setStretch(false);
+    connect(picture, &TImage::OnMouseDown, this, &TForm1::MainPictureMouseDown);
+    connect(picture, &TImage::OnMouseMove, this, &TForm1::MainPictureMouseMove);
+    connect(picture, &TImage::OnMouseUp, this, &TForm1::MainPictureMouseUp);
+    MainPicture = picture;
+    picture->move((ClientWidth() - columns * c) / 2, (ClientHeight() - rows * c) / 2);
+    picture->show();
+}
+
+void TForm1::RepaintBoard()
+{
+    if (!Grid.Rows)
+        return;
+    const int w = PuzzleWidth(), h = PuzzleHeight();
+    BoardColumns = w + RowClueDepth;
+    BoardRows = h + ColumnClueDepth;
+    CellSize = ComputeCellSize(BoardColumns, BoardRows, true);
+    const int C = CellSize;
+
+    TBitmap image(BoardColumns * C + 1, BoardRows * C + 1);
+    TCanvas& canvas = image.Canvas();
+    canvas.Pen.Color = LineColor;
+    canvas.Brush.Color = PaperColor;
+    canvas.Rectangle(0, 0, image.Width(), image.Height());
+
+    for (int r = 0; r < h; ++r) {
+        const GridCell* cells = Grid.Rows[r].Cells;
+        const int y0 = (ColumnClueDepth + r) * C;
+        for (int c = 0; c < w; ++c) {
+            const int x0 = (RowClueDepth + c) * C;
+            switch (cells[c].Mark) {
+            case csEmpty:
+                break;
+            case csFilled:
+                SolidRectangle(canvas, FilledColor, x0 + 1, y0 + 1, x0 + C, y0 + C);
+                break;
+            case csCrossed:
+                Cross(canvas, x0, y0, C);
+                break;
+            default:
+                InternalError();
+            }
+        }
+    }
+
+    canvas.Pen.Color = LineColor;
+    canvas.Brush.Color = PaperColor;
+    canvas.Font.Pitch = fpFixed;
+    canvas.Font.PixelsPerInch = 72;
+    canvas.Font.Height = C - C / 4;
+    const int textTop = (C - canvas.Font.Height) / 2;
+
+    for (int r = 0; r < h; ++r) {
+        const ClueCell* clues = RowClues.Rows[r].Cells;
+        const int y = (r + ColumnClueDepth) * C;
+        int q = 0;
+        for (int j = 0; j < RowClueDepth; ++j) {
+            const int run = clues[w - RowClueDepth + j].RunLength;
+            if (run == 0)
+                continue;
+            const int x = (RowClueDepth - q - 1) * C;
+            canvas.TextOut(x + 2, y + textTop, ClueText(run));
+            if (clues[w - 1 - q].Struck) {
+                canvas.MoveTo(x, y);
+                canvas.LineTo(x + C, y + C);
+            }
+            ++q;
+        }
+    }
+    for (int c = 0; c < w; ++c) {
+        const int x = (c + RowClueDepth) * C;
+        int q = 0;
+        for (int j = 0; j < ColumnClueDepth; ++j) {
+            const int run = ColumnClues.Rows[h - ColumnClueDepth + j].Cells[c].RunLength;
+            if (run == 0)
+                continue;
+            const int y = (ColumnClueDepth - q - 1) * C;
+            canvas.TextOut(x + 2, y + textTop, ClueText(run));
+            if (ColumnClues.Rows[h - 1 - q].Cells[c].Struck) {
+                canvas.MoveTo(x, y);
+                canvas.LineTo(x + C, y + C);
+            }
+            ++q;
+        }
+    }
+
+    // Grid lines: three pixels wide at the edge of a clue area and at every
+    // fifth grid line after it.
+    const int imageWidth = image.Width(), imageHeight = image.Height();
+    auto thick = [](int i, int depth) { return i == depth || (i > depth && (i - depth) % 5 == 0); };
+    for (int i = 0; i <= BoardColumns; ++i) {
+        const int x = i * C;
+        canvas.MoveTo(x, 0);
+        canvas.LineTo(x, imageHeight);
+        if (thick(i, RowClueDepth)) {
+            canvas.MoveTo(x - 1, 0);
+            canvas.LineTo(x - 1, imageHeight);
+            canvas.MoveTo(x + 1, 0);
+            canvas.LineTo(x + 1, imageHeight);
+        }
+    }
+    for (int i = 0; i <= BoardRows; ++i) {
+        const int y = i * C;
+        canvas.MoveTo(0, y);
+        canvas.LineTo(imageWidth, y);
+        if (thick(i, ColumnClueDepth)) {
+            canvas.MoveTo(0, y - 1);
+            canvas.LineTo(imageWidth, y - 1);
+            canvas.MoveTo(0, y + 1);
+            canvas.LineTo(imageWidth, y + 1);
+        }
+    }
+
+    // The blank block where the two clue areas meet (there is none without clues).
+    if (RowClueDepth > 0 && ColumnClueDepth > 0)
+        SolidRectangle(canvas, PaperColor, 1, 1, RowClueDepth * C - 1, ColumnClueDepth * C - 1);
+
+    MainPicture->Canvas().Draw(0, 0, image);
+}
+
+void TForm1::DrawCell(int column, int row)
+{
+    if (!Grid.Rows || column < 0 || row < 0 || column >= PuzzleWidth() || row >= PuzzleHeight())
+        return;
+    const int C = CellSize;
+    if (C <= 0)
+        return;
+    const int cx = (column + RowClueDepth) * C, cy = (row + ColumnClueDepth) * C;
+    int x0 = cx, y0 = cy, w = C, h = C;
+    if (column % 5 == 0) {
+        x0 += 1;
+        w -= 1;
+    } else if ((column + 1) % 5 == 0) {
+        w -= 1;
+    }
+    if (row % 5 == 0) {
+        y0 += 1;
+        h -= 1;
+    } else if ((row + 1) % 5 == 0) {
+        h -= 1;
+    }
+    // Any other mark draws nothing here.
+    const unsigned char mark = Grid.Rows[row].Cells[column].Mark;
+    if (mark > csCrossed)
+        return;
+    TCanvas& canvas = MainPicture->Canvas();
+    SolidRectangle(canvas, mark == csFilled ? FilledColor : PaperColor, x0 + 1, y0 + 1, x0 + w,
+                   y0 + h);
+    if (mark == csCrossed)
+        Cross(canvas, cx, cy, C);
+}
+
+// The board cell under an image pixel: the pixel on a cell's right or bottom
+// line belongs to that cell. False outside the image.
+bool TForm1::BoardCellAt(int X, int Y, int& column, int& row) const
+{
+    if (!Grid.Rows || !MainPicture)
+        return false;
+    if (X < 0 || Y < 0 || X >= MainPicture->width() || Y >= MainPicture->height())
+        return false;
+    const int columns = PuzzleWidth() + RowClueDepth, rows = PuzzleHeight() + ColumnClueDepth;
+    const int c = const_cast<TForm1*>(this)->ComputeCellSize(columns, rows, false);
+    column = (X - 1) / c;
+    row = (Y - 1) / c;
+    return true;
+}
+
+void TForm1::MainPictureMouseDown(TMouseButton Button, TShiftState, int X, int Y)
+{
+    int b, a;
+    if (!BoardCellAt(X, Y, b, a))
+        return;
+    Saved = 0;
+    const int w = PuzzleWidth(), h = PuzzleHeight();
+    if (RowClueDepth >= 1 && ColumnClueDepth >= 1) {
+        if (b >= RowClueDepth && a >= ColumnClueDepth) {
+            const int c = b - RowClueDepth, r = a - ColumnClueDepth;
+            if (c < w && r < h) {
+                unsigned char& mark = Grid.Rows[r].Cells[c].Mark;
+                if (Button == mbLeft)
+                    mark = csFilled;
+                else
+                    mark = mark == csCrossed ? csEmpty : csCrossed;
+                LeftDragging = Button == mbLeft;
+                RightDragging = Button != mbLeft;
+            }
+        } else if (b < RowClueDepth && a >= ColumnClueDepth) {
+            const int r = a - ColumnClueDepth;
+            if (r < h) {
+                unsigned char& struck = RowClues.Rows[r].Cells[w - RowClueDepth + b].Struck;
+                struck = struck == 0 ? 1 : 0;
+            }
+        } else if (b >= RowClueDepth && a < ColumnClueDepth) {
+            const int c = b - RowClueDepth;
+            if (c < w) {
+                unsigned char& struck = ColumnClues.Rows[h - ColumnClueDepth + a].Cells[c].Struck;
+                struck = struck == 0 ? 1 : 0;
+            }
+        }
+    }
+    DrawCell(b - RowClueDepth, a - ColumnClueDepth);
+}
+
+void TForm1::MainPictureMouseMove(TShiftState Shift, int X, int Y)
+{
+    if (!LeftDragging && !RightDragging)
+        return;
+    if (!(Shift & (ssLeft | ssRight | ssMiddle))) {
+        LeftDragging = 0;
+        RightDragging = 0;
+        RepaintBoard();
+        return;
+    }
+    int b, a;
+    if (!BoardCellAt(X, Y, b, a)) {
+        LeftDragging = 0;
+        RightDragging = 0;
+        return;
+    }
+    const int c = b - RowClueDepth, r = a - ColumnClueDepth;
+    if (c >= 0 && r >= 0 && c < PuzzleWidth() && r < PuzzleHeight()) {
+        unsigned char& mark = Grid.Rows[r].Cells[c].Mark;
+        if (LeftDragging) {
+            if (mark == csEmpty || mark == csCrossed)
+                mark = csFilled;
+        } else if (mark == csEmpty || mark == csFilled) {
+            mark = csCrossed;
+        }
+    }
+    DrawCell(c, r);
+}
+
+void TForm1::MainPictureMouseUp(TMouseButton Button, TShiftState, int, int)
+{
+    if (Button != mbLeft)
+        RightDragging = 0;
+    else
+        LeftDragging = 0;
+    if (!Grid.Rows)
+        return;
+    RepaintBoard();
+    if (IsSolved() && !WinShown) {
+        ShowWinWindow();
+        WinShown = 1;
+    }
+}
+
+void TForm1::FormMouseUp(TMouseButton, TShiftState, int, int)
+{
+    const bool dragging = LeftDragging || RightDragging;
+    LeftDragging = 0;
+    RightDragging = 0;
+    if (dragging)
+        RepaintBoard();
+}
+
+void TForm1::FormResize()
+{
+    LayoutBoard();
+    RepaintBoard();
+}
+
+void TForm1::FormShow()
+{
+    LeftDragging = 0;
+    RightDragging = 0;
+    if (FirstShow) {
+        ShowStartWizard();
+        if (Options->bTipsWindow)
+            ShowTipsWindow();
+        FirstShow = 0;
+    }
+}

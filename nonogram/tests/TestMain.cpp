@@ -1,0 +1,44 @@
+// Runs the tests headless with the application object in place. A message box
+// that no test answers fails the running test; so does a form binding whose
+// signal or slot does not exist.
+#include "vcl/Dialogs.h"
+#include "vcl/Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+#include <cstdlib>
+
+namespace {
+
+QtMessageHandler DefaultHandler = nullptr;
+
+void FailOnBrokenBindings(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.startsWith(QLatin1String("QObject::connect")))
+        ADD_FAILURE() << text.toStdString();
+    if (DefaultHandler)
+        DefaultHandler(type, context, text);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+
+    TApplication application;
+    Application->Initialize(argc, argv);
+    Application->Title = QStringLiteral("Растрикон");
+    DefaultHandler = qInstallMessageHandler(FailOnBrokenBindings);
+    SetMessageBoxHandler([](const TMessageBoxRequest& r) {
+        ADD_FAILURE() << "unexpected message box: " << r.Caption.toStdString() << ": "
+                      << r.Text.toStdString();
+        return (r.Flags & 0x0F) == MB_OK ? IDOK : IDCANCEL;
+    });
+    return RUN_ALL_TESTS();
+}

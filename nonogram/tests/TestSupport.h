@@ -1,0 +1,57 @@
+// Helpers for the tests: answering message boxes and a main window with a
+// puzzle built from a small picture.
+#pragma once
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "vcl/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// Records every message box shown while it lives and answers them in turn from
+// the given answers (then IDOK for an OK box, IDCANCEL for the others).
+class MessageBoxLog {
+public:
+    explicit MessageBoxLog(std::initializer_list<int> answers = {});
+    ~MessageBoxLog();
+    std::vector<TMessageBoxRequest> Boxes;
+    std::deque<int> Answers;
+
+private:
+    TMessageBoxHandler Previous;
+};
+
+// A picture from rows of '#' (filled, white pixel) and '.' (empty, black pixel).
+QImage PictureFrom(const std::vector<std::string>& rows);
+
+// A main window with a given client size, not shown, and the progress window.
+class BoardFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the puzzle from the picture, lays the board out and draws it.
+    void Open(const std::vector<std::string>& rows);
+    // The board pixel at the centre of grid cell (column, row).
+    QPoint CellCentre(int column, int row) const;
+    QPoint ClueCentre(int boardColumn, int boardRow) const;
+
+    TForm1* form = nullptr;
+    TForm2* progress = nullptr;
+    TForm1* savedForm1 = nullptr;
+    TForm2* savedForm2 = nullptr;
+};
+
+// Marks from rows of '#' (csFilled), 'x' (csCrossed) and '.' (csEmpty).
+void SetMarks(TForm1& form, const std::vector<std::string>& rows);
+std::vector<std::string> Marks(const TForm1& form);
+// The runs of row r (column c) in their natural order, read from the clue slots.
+std::vector<int> RowRuns(const TForm1& form, int r);
+std::vector<int> ColumnRuns(const TForm1& form, int c);
+// Blocks of the live list whose file text is the given one.
+int LiveBlocksFrom(const char* file);

@@ -1,0 +1,215 @@
+// The allocation tracker: the list of live blocks, the plain operators, the
+// report format, and a program that exits with blocks still live.
+#include "AllocationTracker.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string ReadFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll().toStdString();
+}
+
+} // namespace
+
+TEST(Tracker, ListsNewestFirstAndUnlinksFromAnyPlace)
+{
+    const BlockHeader* const before = LiveBlocksHead();
+    static const char fileA[] = "a.cpp";
+    void* a = TrackedAlloc(10, fileA, 1);
+    void* b = TrackedAlloc(20, "b.cpp", 2);
+    void* c = TrackedAlloc(0, "c.cpp", 3);
+    const BlockHeader* ha = HeaderOf(a);
+    const BlockHeader* hb = HeaderOf(b);
+    const BlockHeader* hc = HeaderOf(c);
+    EXPECT_EQ(LiveBlocksHead(), hc);
+    EXPECT_EQ(hc->Next, hb);
+    EXPECT_EQ(hb->Next, ha);
+    EXPECT_EQ(ha->Next, before);
+    EXPECT_EQ(hb->Prev, hc);
+    EXPECT_EQ(ha->File, fileA) << "the file text is not copied";
+    EXPECT_EQ(ha->Line, 1);
+    EXPECT_EQ(ha->Size, 10);
+    EXPECT_EQ(hc->Size, 0);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % alignof(std::max_align_t), 0u);
+
+    TrackedFree(c);  // the newest: the next older one becomes the head
+    EXPECT_EQ(LiveBlocksHead(), hb);
+    TrackedFree(a);  // the oldest of the three: only its predecessor changes
+    EXPECT_EQ(hb->Next, before);
+    EXPECT_EQ(LiveBlocksHead(), hb);
+    if (before) {
+        EXPECT_EQ(before->Prev, hb);
+    }
+    TrackedFree(b);
+    EXPECT_EQ(LiveBlocksHead(), before);
+}
+
+TEST(Tracker, NullReleasesDoNothing)
+{
+    const BlockHeader* const before = LiveBlocksHead();
+    TrackedFree(nullptr);
+    ::operator delete(nullptr);
+    ::operator delete[](nullptr);
+    int* none = nullptr;
+    delete none;
+    delete[] none;
+    EXPECT_EQ(LiveBlocksHead(), before);
+}
+
+TEST(Tracker, PlainAllocationsOfTheProgramAreRuntimeBlocks)
+{
+    int* p = new int(5);
+    const BlockHeader* h = HeaderOf(p);
+    EXPECT_EQ(LiveBlocksHead(), h);
+    EXPECT_STREQ(h->File, "Runtime");
+    EXPECT_EQ(h->Line, 0);
+    EXPECT_EQ(h->Size, int(sizeof(int)));
+    delete p;
+
+    char* q = TRACKED_NEW char[33];
+    EXPECT_STREQ(HeaderOf(q)->File, "nonogram/tests/TrackerTest.cpp") << "relative to the repository";
+    EXPECT_EQ(HeaderOf(q)->Line, __LINE__ - 2);
+    EXPECT_EQ(HeaderOf(q)->Size, 33);
+    delete[] q;
+}
+
+TEST(Tracker, FailedAllocationsThrowAndChangeNothing)
+{
+    const BlockHeader* const before = LiveBlocksHead();
+    const std::size_t sizes[] = {SIZE_MAX, SIZE_MAX - sizeof(BlockHeader) + 1,
+                                 std::size_t(INT32_MAX) + 1};
+    for (std::size_t size : sizes) {
+        EXPECT_THROW(TrackedAlloc(size, "x.cpp", 1), std::bad_alloc) << size;
+        EXPECT_THROW(static_cast<void>(::operator new(size)), std::bad_alloc) << size;
+        EXPECT_EQ(::operator new(size, std::nothrow), nullptr) << size;
+        EXPECT_EQ(LiveBlocksHead(), before);
+    }
+}
+
+TEST(Tracker, SurvivesManyThreads)
+{
+    const BlockHeader* const before = LiveBlocksHead();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([t] {
+            std::vector<void*> kept;
+            for (int i = 0; i < 20000; ++i) {
+                void* p = TrackedAlloc(std::size_t(i % 64), "thread.cpp", t);
+                if (i % 3 == 0)
+                    kept.push_back(p);
+                else
+                    TrackedFree(p);
+            }
+            for (void* p : kept)
+                TrackedFree(p);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    // Whatever the threads left behind (their own bookkeeping) is linked both ways.
+    for (const BlockHeader* h = LiveBlocksHead(); h && h != before; h = h->Next) {
+        ASSERT_STRNE(h->File, "thread.cpp");
+        if (h->Next) {
+            ASSERT_EQ(h->Next->Prev, h);
+        }
+    }
+}
+
+TEST(Tracker, ReportFormat)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string longName(1500, 'n');
+    void* a = TrackedAlloc(10, "Unit1.cpp", 493);
+    void* b = TrackedAlloc(123456789, "Unit3.cpp", 12345);
+    void* c = TrackedAlloc(1, longName.c_str(), 7);
+    const QByteArray path = dir.filePath(QStringLiteral("memory.log")).toLocal8Bit();
+    ASSERT_TRUE(WriteMemoryLog(path.constData()));
+    TrackedFree(c);
+    TrackedFree(b);
+    TrackedFree(a);
+
+    const std::string log = ReadFile(QString::fromLocal8Bit(path));
+    EXPECT_EQ(log.find('\r'), std::string::npos) << "bare line feeds";
+    const std::string header = "    size | line | file\n---------+------+----------\n";
+    ASSERT_EQ(log.substr(0, header.size()), header);
+    // Newest first; a line holds at most 1024 characters and still ends its line.
+    const std::size_t first = header.size();
+    const std::size_t end1 = log.find('\n', first);
+    const std::string line1 = log.substr(first, end1 - first);
+    EXPECT_EQ(line1.substr(0, 20), "       1 |    7 | nn");
+    EXPECT_LE(line1.size() + 1, 1024u);
+    const std::string rest = log.substr(end1 + 1);
+    const std::string older = "123456789 |12345 | Unit3.cpp\n      10 |  493 | Unit1.cpp\n";
+    EXPECT_EQ(rest.substr(0, older.size()), older);
+
+    EXPECT_FALSE(WriteMemoryLog(dir.filePath(QStringLiteral("no/such/dir/memory.log"))
+                                    .toLocal8Bit()
+                                    .constData()));
+}
+
+struct ProbeCase {
+    const char* mode;
+    std::vector<std::string> lines;  // after the two header lines; "@" = the probe's line
+};
+
+class TrackerProbe : public ::testing::TestWithParam<ProbeCase> {};
+
+// The probe program exits (from main) with the blocks its mode leaves; its
+// memory.log replaces whatever was there.
+TEST_P(TrackerProbe, WritesMemoryLogAtExit)
+{
+    const ProbeCase& k = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath(QStringLiteral("memory.log"));
+    {
+        QFile old(log);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(5000, 'z'));
+    }
+    QProcess probe;
+    probe.setWorkingDirectory(dir.path());
+    probe.start(QStringLiteral(PZM_TRACKER_PROBE), {QString::fromLatin1(k.mode)});
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(probe.exitCode(), 0);
+    const std::string line = probe.readAllStandardOutput().trimmed().toStdString();
+
+    std::string expected = "    size | line | file\n---------+------+----------\n";
+    for (std::string l : k.lines) {
+        const std::size_t at = l.find('@');
+        if (at != std::string::npos) {
+            std::string number = std::to_string(std::stoi(line));
+            l.replace(at, 1, std::string(5 - number.size(), ' ') + number);
+        }
+        expected += l + "\n";
+    }
+    EXPECT_EQ(ReadFile(log), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TrackerProbe,
+    ::testing::Values(ProbeCase{"clean", {}},
+                      // The QObject's own 16 bytes are the program's; what Qt
+                      // allocates for it is not listed.
+                      ProbeCase{"live",
+                                {"      16 |    0 | Runtime", "       4 |    0 | Runtime",
+                                 "      24 |@ | nonogram/tests/probe/TrackerProbe.cpp",
+                                 "      10 |  493 | probe.cpp"}}),
+    [](const auto& info) { return std::string(info.param.mode); });

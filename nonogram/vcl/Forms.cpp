@@ -1,0 +1,393 @@
+#include "vcl/Forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include <cstdio>
+
+TApplication* Application = nullptr;
+
+Exception::Exception(const QString& message)
+    : std::runtime_error(message.toStdString()), Message(message)
+{
+}
+
+void HandleEventException(const std::exception& e)
+{
+    if (Application)
+        Application->ShowException(e);
+    else
+        std::fprintf(stderr, "%s\n", e.what());
+}
+
+// ---- input gate of disabled forms -------------------------------------------
+
+namespace {
+
+class InputGate : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            break;
+        case QEvent::Close:
+            if (!e->spontaneous())
+                return false;
+            break;
+        default:
+            return false;
+        }
+        if (!watched->isWidgetType())
+            return false;
+        auto* form = qobject_cast<TForm*>(static_cast<QWidget*>(watched)->window());
+        if (!form || form->InputEnabled())
+            return false;
+        // Accepted override: no shortcut fires; the key itself is dropped too.
+        e->accept();
+        if (e->type() == QEvent::Close)
+            e->ignore();
+        return true;
+    }
+};
+
+void InstallInputGate()
+{
+    static InputGate* gate = nullptr;
+    if (!gate && qApp) {
+        gate = new InputGate;
+        gate->setParent(qApp);
+        qApp->installEventFilter(gate);
+    }
+}
+
+class QtApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* e) override
+    {
+        try {
+            return QApplication::notify(receiver, e);
+        } catch (const std::exception& ex) {
+            HandleEventException(ex);
+        } catch (...) {
+            HandleEventException(std::runtime_error("unknown exception"));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// ---- forms ------------------------------------------------------------------
+
+TForm::TForm(QWidget* parent) : QMainWindow(parent)
+{
+    InstallInputGate();
+    ApplyWindowFlags();
+}
+
+TForm::~TForm() = default;
+
+void TForm::ApplyWindowFlags()
+{
+    const bool shown = isVisible();
+    Qt::WindowFlags flags = Qt::Window;
+    switch (Border) {
+    case bsNone:
+        flags |= Qt::FramelessWindowHint;
+        break;
+    case bsDialog:
+        flags |= Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+               | Qt::WindowCloseButtonHint;
+        break;
+    case bsSingle:
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+        break;
+    case bsSizeable:
+        break;
+    }
+    if (Style == fsStayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    setWindowFlags(flags);
+    if (shown)
+        show();
+}
+
+void TForm::setPosition(TPosition position)
+{
+    PositionRule = position;
+    PositionDue = true;
+}
+
+void TForm::setBorderStyle(TBorderStyle style)
+{
+    Border = style;
+    ApplyWindowFlags();
+}
+
+void TForm::setFormStyle(TFormStyle style)
+{
+    Style = style;
+    ApplyWindowFlags();
+}
+
+void TForm::setWindowState(TWindowState state)
+{
+    State = state;
+    if (isVisible()) {
+        if (state == wsMaximized)
+            showMaximized();
+        else if (state == wsMinimized)
+            showMinimized();
+        else
+            showNormal();
+    }
+}
+
+int TForm::MenuHeight() const
+{
+    QWidget* menu = menuWidget();
+    if (!menu || menu->isHidden())
+        return 0;
+    return menu->hasHeightForWidth() ? menu->heightForWidth(width()) : menu->sizeHint().height();
+}
+
+int TForm::ClientWidth() const
+{
+    return width();
+}
+
+int TForm::ClientHeight() const
+{
+    return height() - MenuHeight();
+}
+
+void TForm::SetClientSize(int width, int height)
+{
+    resize(width, height + MenuHeight());
+    if (Border != bsSizeable)
+        setFixedSize(size());
+}
+
+void TForm::SetInputEnabled(bool enabled)
+{
+    InputOn = enabled;
+}
+
+void TForm::PlaceBeforeShowing()
+{
+    if (Border != bsSizeable)
+        setFixedSize(size());
+    if (State == wsMaximized) {
+        // Fill the work area even where no window manager maximises windows.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
+    }
+    if (!PositionDue)
+        return;
+    PositionDue = false;
+    QRect area;
+    if (PositionRule == poScreenCenter) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            area = screen->availableGeometry();
+    } else if (PositionRule == poMainFormCenter) {
+        TForm* main = Application ? Application->MainForm() : nullptr;
+        if (main && main != this && main->isVisible())
+            area = main->frameGeometry();
+        else if (QScreen* screen = QGuiApplication::primaryScreen())
+            area = screen->availableGeometry();
+    }
+    if (area.isValid()) {
+        QSize frame = frameGeometry().size();
+        move(area.x() + (area.width() - frame.width()) / 2,
+             area.y() + (area.height() - frame.height()) / 2);
+    }
+}
+
+void TForm::Show()
+{
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    PlaceBeforeShowing();
+    if (State == wsMaximized)
+        showMaximized();
+    else if (State == wsMinimized)
+        showMinimized();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void TForm::Hide()
+{
+    hide();
+}
+
+void TForm::Close()
+{
+    close();
+}
+
+void TForm::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (e->spontaneous())
+        return;
+    RunHandler([this] { emit OnShow(); });
+}
+
+void TForm::hideEvent(QHideEvent* e)
+{
+    QMainWindow::hideEvent(e);
+    if (e->spontaneous())
+        return;
+    RunHandler([this] { emit OnHide(); });
+}
+
+void TForm::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    RunHandler([this] { emit OnResize(); });
+}
+
+void TForm::closeEvent(QCloseEvent* e)
+{
+    try {
+        bool canClose = true;
+        emit OnCloseQuery(canClose);
+        if (!canClose) {
+            e->ignore();
+            return;
+        }
+        const bool isMain = Application && Application->MainForm() == this;
+        TCloseAction action = isMain ? caFree : caHide;
+        emit OnClose(action);
+        if (action == caNone) {
+            e->ignore();
+            return;
+        }
+        e->accept();
+        if (isMain)
+            Application->Terminate();
+    } catch (const std::exception& ex) {
+        e->ignore();
+        HandleEventException(ex);
+    }
+}
+
+void TForm::mousePressEvent(QMouseEvent* e)
+{
+    TMouseButton b;
+    if (!MouseButtonOf(e->button(), b))
+        return;
+    const QPoint p = e->position().toPoint();
+    const TShiftState s = ShiftStateOf(e->modifiers(), e->buttons());
+    RunHandler([&] { emit OnMouseDown(b, s, p.x(), p.y()); });
+}
+
+void TForm::mouseReleaseEvent(QMouseEvent* e)
+{
+    TMouseButton b;
+    if (!MouseButtonOf(e->button(), b))
+        return;
+    const QPoint p = e->position().toPoint();
+    const TShiftState s = ShiftStateOf(e->modifiers(), e->buttons());
+    RunHandler([&] { emit OnMouseUp(b, s, p.x(), p.y()); });
+}
+
+// ---- application ------------------------------------------------------------
+
+TApplication::TApplication()
+{
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    for (auto it = Forms.rbegin(); it != Forms.rend(); ++it)
+        delete *it;
+    Forms.clear();
+    Main = nullptr;
+    QtApp.reset();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize(int& argc, char** argv)
+{
+    if (QtApp || qApp)
+        return;
+    ArgumentCount = argc;
+    QtApp = std::make_unique<QtApplication>(ArgumentCount, argv);
+    QtApp->setQuitOnLastWindowClosed(false);
+}
+
+QString TApplication::ExeName() const
+{
+    QString path = QCoreApplication::applicationFilePath();
+    if (!QFileInfo(path).fileName().contains(QLatin1Char('.')))
+        path += QStringLiteral(".exe");
+    return path;
+}
+
+void TApplication::AddForm(TForm* form)
+{
+    InstallInputGate();
+    Forms.push_back(form);
+    if (!Main)
+        Main = form;
+}
+
+void TApplication::Run()
+{
+    if (Main)
+        Main->Show();
+    QCoreApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    TerminateAsked = true;
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+void TApplication::ShowException(const std::exception& e)
+{
+    const Exception* ours = dynamic_cast<const Exception*>(&e);
+    QString text = ours ? ours->Message : QString::fromLocal8Bit(e.what());
+    ShowMessageBox({text, Title, MB_OK | MB_ICONERROR, true});
+}
+
+int TApplication::MessageBox(const QString& text, const QString& caption, unsigned flags)
+{
+    return ShowMessageBox({text, caption, flags, true});
+}

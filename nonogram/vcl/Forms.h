@@ -1,0 +1,183 @@
+// Forms and the application object.
+//
+// A form is a top-level window built from its Qt Designer description
+// (forms/UnitN.ui, top-level class TForm). The description holds the component
+// names, geometry and captions, the form settings below as properties, and the
+// event bindings as connections to slots of the form class named after the
+// handlers (FormShow, Button1Click, ...). The form's own events are the
+// signals OnShow, OnHide, OnResize, OnCloseQuery, OnClose and the mouse
+// signals of its client area.
+#pragma once
+
+#include "vcl/Controls.h"
+#include "vcl/Dialogs.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class QApplication;
+
+// The class library's exception: a message for the user.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const QString& message);
+    QString Message;
+};
+
+// Shows an exception that escaped an event handler (through the application
+// object when there is one).
+void HandleEventException(const std::exception& e);
+
+// Runs an event handler; an exception that escapes it is shown.
+template <class Handler>
+void RunHandler(Handler&& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        HandleEventException(e);
+    }
+}
+
+class TForm : public QMainWindow {
+    Q_OBJECT
+    Q_PROPERTY(TPosition Position READ Position WRITE setPosition)
+    Q_PROPERTY(TBorderStyle BorderStyle READ BorderStyle WRITE setBorderStyle)
+    Q_PROPERTY(TFormStyle FormStyle READ FormStyle WRITE setFormStyle)
+    Q_PROPERTY(TWindowState WindowState READ WindowState WRITE setWindowState)
+
+public:
+    enum TPosition { poDesigned, poDefault, poScreenCenter, poMainFormCenter };
+    Q_ENUM(TPosition)
+    enum TBorderStyle { bsSizeable, bsSingle, bsDialog, bsNone };
+    Q_ENUM(TBorderStyle)
+    enum TFormStyle { fsNormal, fsStayOnTop };
+    Q_ENUM(TFormStyle)
+    enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+    Q_ENUM(TWindowState)
+    enum TCloseAction { caNone, caHide, caFree };
+    Q_ENUM(TCloseAction)
+
+    explicit TForm(QWidget* parent = nullptr);
+    ~TForm() override;
+
+    // Shows the form (placed by its Position rule when that is due) or brings it
+    // to the front when it is shown already.
+    void Show();
+    void Hide();
+    // Asks to close: OnCloseQuery may refuse; the main form's closing ends the
+    // program, any other form is hidden.
+    void Close();
+    bool Visible() const { return isVisible(); }
+
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+    // The client area: the form's inside below its menu.
+    int ClientWidth() const;
+    int ClientHeight() const;
+    void SetClientSize(int width, int height);
+
+    // A form whose input is disabled takes no mouse or keyboard input and cannot
+    // be closed from its title bar; its child widgets and the other forms are
+    // not affected.
+    void SetInputEnabled(bool enabled);
+    bool InputEnabled() const { return InputOn; }
+
+    TPosition Position() const { return PositionRule; }
+    // Takes effect at the next showing.
+    void setPosition(TPosition position);
+    TBorderStyle BorderStyle() const { return Border; }
+    void setBorderStyle(TBorderStyle style);
+    TFormStyle FormStyle() const { return Style; }
+    void setFormStyle(TFormStyle style);
+    TWindowState WindowState() const { return State; }
+    using QMainWindow::setWindowState;
+    void setWindowState(TWindowState state);
+
+signals:
+    void OnShow();
+    void OnHide();
+    void OnResize();
+    void OnCloseQuery(bool& CanClose);
+    void OnClose(TCloseAction& Action);
+    void OnMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void OnMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    void ApplyWindowFlags();
+    void PlaceBeforeShowing();
+    int MenuHeight() const;
+
+    TPosition PositionRule = poDesigned;
+    bool PositionDue = true;
+    TBorderStyle Border = bsSizeable;
+    TFormStyle Style = fsNormal;
+    TWindowState State = wsNormal;
+    bool InputOn = true;
+};
+
+// The application object: title, help file, the forms in their creation order
+// (the first is the main form), the message loop.
+class TApplication {
+public:
+    TApplication();
+    ~TApplication();  // frees the forms, newest first, then the Qt application
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    void Initialize(int& argc, char** argv);
+
+    QString Title;
+    QString HelpFile;
+
+    // The program's own path as the original program saw it: with a ".exe"
+    // ending on a file name without extension, so that names made by replacing
+    // its last three characters ("hlp", "tip", "min") lie beside the program.
+    QString ExeName() const;
+
+    template <class T>
+    void CreateForm(T*& reference)
+    {
+        T* form = new T();
+        reference = form;
+        AddForm(form);
+    }
+    TForm* MainForm() const { return Main; }
+
+    // Shows the main form and runs the message loop until Terminate.
+    void Run();
+    // Ends the message loop once control returns to it (also when asked
+    // before Run: the loop then ends as soon as it has started).
+    void Terminate();
+    bool Terminated() const { return TerminateAsked; }
+    void ProcessMessages();
+
+    void ShowException(const std::exception& e);
+    // The application object's box: like the system box, but owned by the
+    // program (all its windows are blocked while it is up).
+    int MessageBox(const QString& text, const QString& caption, unsigned flags = MB_OK);
+
+private:
+    void AddForm(TForm* form);
+
+    int ArgumentCount = 0;
+    std::unique_ptr<QApplication> QtApp;
+    std::vector<TForm*> Forms;
+    TForm* Main = nullptr;
+    bool TerminateAsked = false;
+};
+
+extern TApplication* Application;
