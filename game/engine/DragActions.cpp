@@ -1,0 +1,4 @@
+#include "engine/DragActions.h"
+
+// Explosions are not made yet.
+void ExplodeArea() {}

@@ -1,0 +1,20 @@
+// New units: colour ranges, start units, the upper stock with its refill,
+// its layout over the columns and its transfer onto the board.
+#pragma once
+
+#include <cstdint>
+
+void AllColours(int32_t& lo, int32_t& hi);
+// The colour range of one batch of new units, by the nphnumcolors weights.
+void NewUnitColours(int32_t& lo, int32_t& hi);
+// Places up to count units (code lo, or lo..hi at random) on random empty
+// cells of the rectangle; the number placed.
+int32_t PlaceRandomUnits(int32_t count, int32_t lo, int32_t hi, int32_t plane, int32_t r0, int32_t c0,
+                         int32_t r1, int32_t c1);
+int32_t PlaceRandomUnitsAnywhere(int32_t count, int32_t lo, int32_t hi, int32_t plane);
+void PlaceStartUnits();
+void RefillStock();
+void SpawnStockUnits(int32_t n);
+int32_t LayoutStock(int32_t n, int32_t lo, int32_t hi);
+int32_t StockToBoard(int32_t n);
+int32_t TransferStock(int32_t n);

@@ -1,0 +1,4 @@
+#include "persist/Records.h"
+
+// The records table is not kept yet.
+void AddRecord() {}

@@ -1,0 +1,299 @@
+#include "engine/KillSearch.h"
+
+#include <cstring>
+#include <random>
+
+#include "GameTestBoard.h"
+
+namespace {
+
+const std::string Size5x5 = "hnumpoles=5;\nvnumpoles=5;\nkillphscore=10;\n";
+
+struct KillCase {
+    const char* what;
+    std::string rules;
+    std::vector<std::string> board;
+    int32_t killed;
+    int32_t score;
+    std::vector<std::string> after;
+};
+
+}  // namespace
+
+TEST(KillSearch, SmallBoards)
+{
+    const std::string lines = Size5x5 + "poliminomode=0;\n";
+    const std::string groups4 = Size5x5 + "poliminomode=1;\npoliminosize=4;\n";
+    const KillCase cases[] = {
+        {"cross of a 3-run and a 4-run", lines + "minnumkillhor=3;\nminnumkillver=4;\n",
+         {"00100", "11100", "00100", "00100", "00000"}, 6, 100,
+         {"00000", "00000", "00000", "00000", "00000"}},
+        {"runs stop at the edge without wrap", lines + "minnumkillhor=4;\n",
+         {"11011", "00000", "00000", "00000", "00000"}, 0, 0,
+         {"11011", "00000", "00000", "00000", "00000"}},
+        {"a run over the edge with wrap", lines + "minnumkillhor=4;\ndocyclemode=1;\n",
+         {"11011", "00000", "00000", "00000", "00000"}, 4, 40,
+         {"00000", "00000", "00000", "00000", "00000"}},
+        {"a full wrapping row dies once", lines + "minnumkillhor=5;\ndocyclemode=1;\n",
+         {"22222", "30000", "00000", "00000", "00000"}, 5, 50,
+         {"00000", "30000", "00000", "00000", "00000"}},
+        {"fixed jokers alone never die", lines + "minnumkillhor=3;\n",
+         {"JJJJ0", "00000", "00000", "00000", "00000"}, 0, 0,
+         {"JJJJ0", "00000", "00000", "00000", "00000"}},
+        {"a run through a fixed joker takes it", lines + "minnumkillhor=4;\n",
+         {"1JJ10", "00000", "00000", "00000", "00000"}, 4, 40,
+         {"00000", "00000", "00000", "00000", "00000"}},
+        {"a joker joins two colours", lines + "minnumkillhor=3;\n",
+         {"33E77", "00000", "00000", "00000", "00000"}, 5, 70,
+         {"00000", "00000", "00000", "00000", "00000"}},
+        {"stones break runs", lines + "minnumkillhor=2;\n",
+         {"1G1G1", "00000", "00000", "00000", "00000"}, 0, 0,
+         {"1G1G1", "00000", "00000", "00000", "00000"}},
+        {"crackers match crackers only", lines + "minnumkillhor=3;\n",
+         {"DDD00", "DD100", "00000", "00000", "00000"}, 3, 30,
+         {"00000", "DD100", "00000", "00000", "00000"}},
+        {"diagonals both ways", lines + "minnumkilldiag=3;\n",
+         {"10000", "01000", "00102", "00020", "00200"}, 6, 90,
+         {"00000", "00000", "00000", "00000", "00000"}},
+        {"no minimum, no kill", lines,
+         {"11111", "11111", "00000", "00000", "00000"}, 0, 0,
+         {"11111", "11111", "00000", "00000", "00000"}},
+        {"a group of four dies", groups4,
+         {"22000", "02000", "02033", "00003", "00000"}, 4, 40,
+         {"00000", "00000", "00033", "00003", "00000"}},
+        {"corners do not join with four neighbours", groups4,
+         {"20000", "02000", "00200", "00020", "00000"}, 0, 0,
+         {"20000", "02000", "00200", "00020", "00000"}},
+        {"corners join with eight neighbours", Size5x5 + "poliminomode=2;\npoliminosize=4;\n",
+         {"20000", "02000", "00200", "00020", "00000"}, 4, 40,
+         {"00000", "00000", "00000", "00000", "00000"}},
+        {"a joker joins groups of two colours", groups4,
+         {"11E22", "10022", "00000", "00000", "00000"}, 8, 120,
+         {"00000", "00000", "00000", "00000", "00000"}},
+        {"a group over the wrapped edge", groups4 + "docyclemode=3;\n",
+         {"30003", "00000", "00000", "00000", "30003"}, 4, 40,
+         {"00000", "00000", "00000", "00000", "00000"}},
+        // In group and rectangle modes the bonus counts from poliminosize
+        // (here 1).
+        {"rectangles", Size5x5 + "poliminomode=3;\nminnumkillhor=2;\nminnumkillver=2;\n",
+         {"44400", "44400", "00055", "00050", "00000"}, 6, 110,
+         {"00000", "00000", "00055", "00050", "00000"}},
+        {"no rectangle without a width", Size5x5 + "poliminomode=3;\nminnumkillhor=0;\nminnumkillver=2;\n",
+         {"44400", "44400", "00000", "00000", "00000"}, 0, 0,
+         {"44400", "44400", "00000", "00000", "00000"}},
+        {"a rectangle larger than the board", Size5x5 + "poliminomode=3;\nminnumkillhor=6;\nminnumkillver=1;\n",
+         {"44444", "00000", "00000", "00000", "00000"}, 0, 0,
+         {"44444", "00000", "00000", "00000", "00000"}},
+        {"a rectangle takes its group", Size5x5 + "poliminomode=4;\nminnumkillhor=2;\nminnumkillver=2;\npoliminosize=3;\n",
+         {"55000", "55500", "00050", "00000", "50000"}, 5, 70,
+         {"00000", "00000", "00050", "00000", "50000"}},
+    };
+    for (const KillCase& c : cases) {
+        StartGame(c.rules);
+        SetPlane(UnitPlane, c.board);
+        GameScore = 0;
+        KillFadePending = 0;
+        EXPECT_EQ(GameKillCheck(), c.killed) << c.what;
+        EXPECT_EQ(GameScore, c.score) << c.what;
+        EXPECT_EQ(PlaneText(UnitPlane), c.after) << c.what;
+        EXPECT_EQ(KillFadePending, c.killed > 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(CountUnits(KillPlane), c.killed) << c.what;
+    }
+}
+
+TEST(KillSearch, KillPlaneHoldsTheRemovedCells)
+{
+    StartGame(Size5x5 + "minnumkillhor=3;\n");
+    SetPlane(UnitPlane, {"1J110", "22000", "00000", "00000", "00000"});
+    EXPECT_EQ(GameKillCheck(), 4);
+    EXPECT_EQ(PlaneText(KillPlane)[0], "1J110");
+    EXPECT_EQ(PlaneText(KillPlane)[1], "00000");
+    EXPECT_EQ(PlaneText(UnitPlane)[1], "22000");
+}
+
+TEST(KillSearch, ClickKill)
+{
+    StartGame(Size5x5 + "poliminomode=1;\npoliminosize=3;\n");
+    SetPlane(UnitPlane, {"11100", "00022", "00E20", "00000", "00000"});
+    EXPECT_EQ(ClickKillAt(0, 4), 0);  // empty cell
+    EXPECT_EQ(ClickKillAt(0, 0), 3);
+    EXPECT_EQ(GameScore, 30);
+    // A clicked joker kills the groups of every colour it touches.
+    EXPECT_EQ(ClickKillAt(2, 2), 4);
+    EXPECT_EQ(PlaneText(UnitPlane), (std::vector<std::string>{"00000", "00000", "00000", "00000", "00000"}));
+    for (const char* mode : {"poliminomode=0;\n", "poliminomode=3;\n", "poliminomode=5;\n"}) {
+        StartGame(Size5x5 + mode + "poliminosize=1;\nminnumkillhor=1;\nminnumkillver=1;\n");
+        SetPlane(UnitPlane, {"11100"});
+        EXPECT_EQ(ClickKillAt(0, 0), 0) << mode;
+        EXPECT_EQ(KillFadePending, 0) << mode;
+    }
+}
+
+TEST(KillSearch, ScoreIsHeldAtTheLimit)
+{
+    StartGame(Size5x5 + "minnumkillhor=5;\nkillphscore=2000000000;\nstartgamescore=2000000000;\n");
+    SetPlane(UnitPlane, {"33333"});
+    EXPECT_EQ(GameKillCheck(), 5);
+    EXPECT_EQ(GameScore, INT32_MAX);
+}
+
+// The group search written as stated: a wave of sweeps over the whole board
+// from every cell. The game's own search must agree with it on every board.
+namespace literal {
+
+int32_t Wave[PoleRows][PoleColumns];
+
+bool IsJoker(int8_t v) { return v == 14 || v == 15 || v == 19; }
+
+void WaveMark(int8_t v, int32_t value, int32_t r, int32_t c)
+{
+    if (WrapCell(r, c) && Pole[MatchPlane][r][c] == v && Wave[r][c] == 0)
+        Wave[r][c] = value;
+}
+
+void KillGroup(int32_t r0, int32_t c0)
+{
+    int8_t v = Pole[MatchPlane][r0][c0];
+    std::memset(Wave, 0, sizeof Wave);
+    Wave[r0][c0] = 1;
+    for (int32_t w = 1; w < vnumpoles * hnumpoles; ++w) {
+        bool found = false;
+        for (int32_t r = 0; r < vnumpoles; ++r)
+            for (int32_t c = 0; c < hnumpoles; ++c) {
+                if (Wave[r][c] != w)
+                    continue;
+                found = true;
+                WaveMark(v, w + 1, r, c + 1);
+                WaveMark(v, w + 1, r, c - 1);
+                WaveMark(v, w + 1, r - 1, c);
+                WaveMark(v, w + 1, r + 1, c);
+                if (poliminomode == 2 || poliminomode == 5) {
+                    WaveMark(v, w + 1, r - 1, c + 1);
+                    WaveMark(v, w + 1, r + 1, c - 1);
+                    WaveMark(v, w + 1, r - 1, c - 1);
+                    WaveMark(v, w + 1, r + 1, c + 1);
+                }
+            }
+        if (!found)
+            break;
+    }
+    int32_t n = 0, u = 0;
+    for (int32_t r = 0; r < vnumpoles; ++r)
+        for (int32_t c = 0; c < hnumpoles; ++c)
+            if (Wave[r][c]) {
+                ++n;
+                u += Pole[UnitPlane][r][c] > 0 && Pole[UnitPlane][r][c] < 16;
+            }
+    if (n < poliminosize || u == 0)
+        return;
+    for (int32_t r = 0; r < vnumpoles; ++r)
+        for (int32_t c = 0; c < hnumpoles; ++c)
+            if (Wave[r][c])
+                Pole[WorkPlane][r][c] = Pole[KeepPlane][r][c] = 0;
+}
+
+void KillRectangle(int32_t r0, int32_t c0)
+{
+    if (minnumkillver <= 0 || minnumkillhor <= 0 || vnumpoles < minnumkillver || hnumpoles < minnumkillhor)
+        return;
+    int8_t v = Pole[MatchPlane][r0][c0];
+    int32_t u = 0;
+    for (int32_t i = 0; i < minnumkillver; ++i)
+        for (int32_t j = 0; j < minnumkillhor; ++j) {
+            int32_t r = r0 + i, c = c0 + j;
+            if (!WrapCell(r, c) || Pole[MatchPlane][r][c] != v)
+                return;
+            u += Pole[UnitPlane][r][c] > 0 && Pole[UnitPlane][r][c] < 16;
+        }
+    if (u == 0)
+        return;
+    if (poliminomode == 4 || poliminomode == 5)
+        KillGroup(r0, c0);
+    for (int32_t i = 0; i < minnumkillver; ++i)
+        for (int32_t j = 0; j < minnumkillhor; ++j) {
+            int32_t r = r0 + i, c = c0 + j;
+            WrapCell(r, c);
+            Pole[WorkPlane][r][c] = Pole[KeepPlane][r][c] = 0;
+        }
+}
+
+int32_t GameKillCheck()
+{
+    int32_t s0 = GameScore;
+    CopyPlane(KeepPlane, UnitPlane);
+    CopyPlane(MatchPlane, UnitPlane);
+    CopyPlane(WorkPlane, UnitPlane);
+    int32_t jokers = 0;
+    for (int32_t r = 0; r < vnumpoles; ++r)
+        for (int32_t c = 0; c < hnumpoles; ++c)
+            jokers += IsJoker(Pole[UnitPlane][r][c]);
+    for (int8_t d = 1; d <= 12; ++d) {
+        for (int32_t r = 0; r < vnumpoles; ++r)
+            for (int32_t c = 0; c < hnumpoles; ++c) {
+                if (IsJoker(Pole[UnitPlane][r][c]))
+                    Pole[MatchPlane][r][c] = d;
+                if (Pole[UnitPlane][r][c] == 16)
+                    Pole[MatchPlane][r][c] = 0;
+            }
+        for (int32_t r = 0; r < vnumpoles; ++r)
+            for (int32_t c = 0; c < hnumpoles; ++c)
+                if (Pole[MatchPlane][r][c] != 0) {
+                    if (poliminomode >= 3)
+                        KillRectangle(r, c);
+                    else
+                        KillGroup(r, c);
+                }
+        if (jokers == 0)
+            break;
+    }
+    int32_t total = CountUnits(UnitPlane) - CountUnits(WorkPlane);
+    GameScore += killphscore * total;
+    if (total == 0)
+        return 0;
+    if (total - poliminosize > 0)
+        GameScore += killphscore * (total - poliminosize);
+    CopyPlane(KillPlane, UnitPlane);
+    ErasePlaneCells(KillPlane, KeepPlane);
+    CopyPlane(UnitPlane, KeepPlane);
+    (void)s0;
+    return CountUnits(KillPlane);
+}
+
+}  // namespace literal
+
+TEST(KillSearch, AgreesWithTheLiteralSweepOnRandomBoards)
+{
+    std::mt19937 rng(4711);
+    const char codes[] = "123456EEFGJD0000";
+    for (int round = 0; round < 400; ++round) {
+        int rows = 1 + int(rng() % 12), columns = 1 + int(rng() % 14);
+        int mode = 1 + int(rng() % 5);
+        int colours = 1 + int(rng() % 4);
+        std::string rules = "hnumpoles=" + std::to_string(columns) + ";\nvnumpoles=" + std::to_string(rows) +
+                            ";\npoliminomode=" + std::to_string(mode) +
+                            ";\npoliminosize=" + std::to_string(1 + rng() % 6) +
+                            ";\nminnumkillhor=" + std::to_string(1 + rng() % 3) +
+                            ";\nminnumkillver=" + std::to_string(1 + rng() % 3) +
+                            ";\ndocyclemode=" + std::to_string(rng() % 4) + ";\nkillphscore=3;\n";
+        StartGame(rules);
+        std::vector<std::string> board(size_t(rows), std::string(size_t(columns), '0'));
+        for (auto& row : board)
+            for (auto& ch : row) {
+                char pick = codes[rng() % (sizeof codes - 1)];
+                ch = pick >= '1' && pick <= '6' ? char('1' + (pick - '1') % colours) : pick;
+            }
+        SetPlane(UnitPlane, board);
+        GameScore = 0;
+        int32_t expectKilled = literal::GameKillCheck();
+        int32_t expectScore = GameScore;
+        auto expectUnits = PlaneText(UnitPlane);
+        auto expectKill = PlaneText(KillPlane);
+
+        SetPlane(UnitPlane, board);
+        GameScore = 0;
+        ASSERT_EQ(GameKillCheck(), expectKilled) << rules;
+        ASSERT_EQ(GameScore, expectScore) << rules;
+        ASSERT_EQ(PlaneText(UnitPlane), expectUnits) << rules;
+        ASSERT_EQ(PlaneText(KillPlane), expectKill) << rules;
+    }
+}
