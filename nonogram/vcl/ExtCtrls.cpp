@@ -8,7 +8,8 @@
 TImage::TImage(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // The right button is a mouse button like the others here, not a menu key.
+    setContextMenuPolicy(Qt::PreventContextMenu);
     Bitmap.Canvas().OnChange = [this](const QRect& r) { PictureChanged(r); };
 }
 

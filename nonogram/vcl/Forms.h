@@ -7,6 +7,11 @@
 // handlers (FormShow, Button1Click, ...). The form's own events are the
 // signals OnShow, OnHide, OnResize, OnCloseQuery, OnClose and the mouse
 // signals of its client area.
+//
+// A form class derives from TForm and from its generated Ui:: class and calls
+// setupUi(this) in its constructor, so that its components are members named
+// as in the description (Form2->ProgressBar1). Bindings are made by name: the
+// test program fails on any binding whose signal or slot does not exist.
 #pragma once
 
 #include "vcl/Controls.h"
