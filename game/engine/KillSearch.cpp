@@ -37,7 +37,12 @@ int32_t linePass = 0;
 int32_t lineMinimum = 0;
 
 // Runs the search once per colour pass: jokers take colour d in pass d,
-// stones match nothing. Without jokers one pass is enough.
+// stones match nothing. Without jokers one pass is enough. The search gets
+// the value its start cells must have in this pass (0: any): a run, group or
+// rectangle of colour v found in another pass holds no joker and lies within
+// the one of pass v, and cells of codes above 12 look the same in every pass,
+// so with jokers pass d only starts from cells of colour d (pass 1 also from
+// codes above 12) and the union of what dies is unchanged.
 template <class Search>
 void ForColourPasses(Search search)
 {
@@ -55,10 +60,16 @@ void ForColourPasses(Search search)
                 else if (v == Stone)
                     Match[r][c] = 0;
             }
-        search();
+        search(jokers == 0 ? int8_t(0) : d);
         if (jokers == 0)
             break;
     }
+}
+
+// Whether a start cell of value v is searched in the pass for colour d.
+bool StartsInPass(int8_t v, int8_t d)
+{
+    return v != 0 && (d == 0 || v == d || (d == 1 && v > ColourCount));
 }
 
 // Neighbour offsets in the order the flood fill takes them: right, left,
@@ -128,7 +139,8 @@ void KillQueuedGroup(int32_t start, int32_t n, int32_t units)
         Kill(queueRow[i], queueColumn[i]);
 }
 
-void LabelGroups()
+// Labels the groups whose cells start the search in the pass for colour d.
+void LabelGroups(int8_t d)
 {
     const int32_t rows = Rows(), columns = Columns();
     std::memset(WaveGrid, 0, sizeof WaveGrid);
@@ -136,7 +148,7 @@ void LabelGroups()
     int32_t next = 0;
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < columns; ++c) {
-            if (WaveGrid[r][c] != 0 || Match[r][c] == 0)
+            if (WaveGrid[r][c] != 0 || !StartsInPass(Match[r][c], d))
                 continue;
             int32_t n = FillGroup(r, c, Match[r][c], next);
             int32_t id = groups.count++;
@@ -166,8 +178,17 @@ int32_t RunLength(int32_t r, int32_t c, int32_t dr, int32_t dc, int8_t v)
         limit = rowLimit < limit ? rowLimit : limit;
     }
     int32_t n = 0;
-    while (n < limit && Match[Mod(r + n * dr, rows)][Mod(c + n * dc, columns)] == v)
+    while (n < limit && Match[r][c] == v) {
         ++n;
+        r += dr;
+        c += dc;
+        if (r >= rows)
+            r -= rows;
+        if (c >= columns)
+            c -= columns;
+        else if (c < 0)
+            c += columns;
+    }
     return n;
 }
 
@@ -212,13 +233,28 @@ void MarkLineKill(int32_t kind, int32_t r0, int32_t c0, int32_t r1, int32_t c1)
     const int32_t rows = Rows(), columns = Columns();
     static const int32_t stepRow[4] = {0, 1, 1, 1};
     static const int32_t stepColumn[4] = {1, 1, 0, -1};
+    const int32_t dr = stepRow[kind], dc = stepColumn[kind];
+    int32_t r = Mod(r0, rows), c = Mod(c0, columns);
+    auto step = [&] {
+        r += dr;
+        c += dc;
+        if (r >= rows)
+            r -= rows;
+        if (c >= columns)
+            c -= columns;
+        else if (c < 0)
+            c += columns;
+    };
+    const int32_t startRow = r, startColumn = c;
     bool unit = false;
-    for (int32_t k = 0; k < length && !unit; ++k)
-        unit = IsUnit(Units[Mod(r0 + k * stepRow[kind], rows)][Mod(c0 + k * stepColumn[kind], columns)]);
+    for (int32_t k = 0; k < length && !unit; ++k, step())
+        unit = IsUnit(Units[r][c]);
     if (!unit)
         return;
-    for (int32_t k = 0; k < length; ++k)
-        Kill(Mod(r0 + k * stepRow[kind], rows), Mod(c0 + k * stepColumn[kind], columns));
+    r = startRow;
+    c = startColumn;
+    for (int32_t k = 0; k < length; ++k, step())
+        Kill(r, c);
 }
 
 void FindLineKills(int32_t directionPass, int32_t minimum)
@@ -226,11 +262,11 @@ void FindLineKills(int32_t directionPass, int32_t minimum)
     linePass = directionPass;
     lineMinimum = minimum;
     const int32_t rows = Rows(), columns = Columns();
-    ForColourPasses([&] {
+    ForColourPasses([&](int8_t d) {
         for (int32_t r = 0; r < rows; ++r)
             for (int32_t c = 0; c < columns; ++c) {
                 int8_t v = Match[r][c];
-                if (v == 0)
+                if (!StartsInPass(v, d))
                     continue;
                 // Only the direction of this pass can mark anything.
                 if (directionPass == 0) {
@@ -293,13 +329,11 @@ void KillRectangle(int32_t row, int32_t column)
 void FindGroupKills()
 {
     const int32_t rows = Rows(), columns = Columns();
-    ForColourPasses([&] {
-        // Every cell of a group gives that group the same verdict: label
-        // the groups once per pass and let each cell look its group up.
-        LabelGroups();
+    ForColourPasses([&](int8_t d) {
+        LabelGroups(d);
         for (int32_t r = 0; r < rows; ++r)
             for (int32_t c = 0; c < columns; ++c) {
-                if (Match[r][c] == 0)
+                if (!StartsInPass(Match[r][c], d))
                     continue;
                 if (poliminomode >= 3)
                     KillRectangle(r, c);
@@ -312,7 +346,7 @@ void FindGroupKills()
 
 void FindGroupAt(int32_t row, int32_t column)
 {
-    ForColourPasses([&] {
+    ForColourPasses([&](int8_t) {
         if (Match[row][column] != 0)
             KillGroup(row, column);
     });

@@ -137,8 +137,9 @@ TEST(KillSearch, ScoreIsHeldAtTheLimit)
     EXPECT_EQ(GameScore, INT32_MAX);
 }
 
-// The group search written as stated: a wave of sweeps over the whole board
-// from every cell. The game's own search must agree with it on every board.
+// The search written as stated: every colour pass starts runs, groups and
+// rectangles from every cell, and a group grows by sweeps over the whole
+// board. The game's own search must agree with it on every board.
 namespace literal {
 
 int32_t Wave[PoleRows][PoleColumns];
@@ -217,41 +218,113 @@ void KillRectangle(int32_t r0, int32_t c0)
         }
 }
 
+int32_t Mod(int32_t v, int32_t n) { return ((v % n) + n) % n; }
+
+int32_t LinePass, LineMinimum;
+
+void MarkLine(int32_t kind, int32_t r0, int32_t c0, int32_t r1, int32_t c1)
+{
+    static const int32_t passOf[4] = {0, 2, 1, 2}, dr[4] = {0, 1, 1, 1}, dc[4] = {1, 1, 0, -1};
+    if (LineMinimum <= 0 || passOf[kind] != LinePass)
+        return;
+    int32_t length = kind <= 1 ? c1 - c0 + 1 : r1 - r0 + 1;
+    if (length < LineMinimum)
+        return;
+    bool unit = false;
+    for (int32_t k = 0; k < length; ++k) {
+        int8_t u = Pole[UnitPlane][Mod(r0 + k * dr[kind], vnumpoles)][Mod(c0 + k * dc[kind], hnumpoles)];
+        unit |= u > 0 && u < 16;
+    }
+    if (!unit)
+        return;
+    for (int32_t k = 0; k < length; ++k) {
+        int32_t r = Mod(r0 + k * dr[kind], vnumpoles), c = Mod(c0 + k * dc[kind], hnumpoles);
+        Pole[WorkPlane][r][c] = Pole[KeepPlane][r][c] = 0;
+    }
+}
+
+// The four runs from (r, c), every cell compared modulo the board.
+void LineRuns(int32_t r, int32_t c)
+{
+    const int32_t R = vnumpoles, C = hnumpoles;
+    const bool hw = docyclemode & 1, vw = docyclemode & 2;
+    int8_t v = Pole[MatchPlane][r][c];
+    auto at = [&](int32_t rr, int32_t cc) { return Pole[MatchPlane][Mod(rr, R)][Mod(cc, C)]; };
+    int32_t n = 0;
+    while ((hw ? n < C : c + n < C) && at(r, c + n) == v)
+        ++n;
+    MarkLine(0, r, c, r, c + n - 1);
+    n = 0;
+    while ((hw ? n < C : c + n < C) && (vw ? n < R : r + n < R) && at(r + n, c + n) == v)
+        ++n;
+    MarkLine(1, r, c, r + n - 1, c + n - 1);
+    n = 0;
+    while ((vw ? n < R : r + n < R) && at(r + n, c) == v)
+        ++n;
+    MarkLine(2, r, c, r + n - 1, c);
+    n = 0;
+    while ((hw ? n < C : c - n >= 0) && (vw ? n < R : r + n < R) && at(r + n, c - n) == v)
+        ++n;
+    MarkLine(3, r, c, r + n - 1, c - n + 1);
+}
+
 int32_t GameKillCheck()
 {
     int32_t s0 = GameScore;
     CopyPlane(KeepPlane, UnitPlane);
     CopyPlane(MatchPlane, UnitPlane);
     CopyPlane(WorkPlane, UnitPlane);
-    int32_t jokers = 0;
-    for (int32_t r = 0; r < vnumpoles; ++r)
-        for (int32_t c = 0; c < hnumpoles; ++c)
-            jokers += IsJoker(Pole[UnitPlane][r][c]);
-    for (int8_t d = 1; d <= 12; ++d) {
-        for (int32_t r = 0; r < vnumpoles; ++r)
-            for (int32_t c = 0; c < hnumpoles; ++c) {
-                if (IsJoker(Pole[UnitPlane][r][c]))
-                    Pole[MatchPlane][r][c] = d;
-                if (Pole[UnitPlane][r][c] == 16)
-                    Pole[MatchPlane][r][c] = 0;
-            }
+    int32_t total = 0, minimum = poliminosize;
+    auto colourPasses = [&](auto search) {
+        int32_t jokers = 0;
         for (int32_t r = 0; r < vnumpoles; ++r)
             for (int32_t c = 0; c < hnumpoles; ++c)
-                if (Pole[MatchPlane][r][c] != 0) {
-                    if (poliminomode >= 3)
-                        KillRectangle(r, c);
-                    else
-                        KillGroup(r, c);
+                jokers += IsJoker(Pole[UnitPlane][r][c]);
+        for (int8_t d = 1; d <= 12; ++d) {
+            for (int32_t r = 0; r < vnumpoles; ++r)
+                for (int32_t c = 0; c < hnumpoles; ++c) {
+                    if (IsJoker(Pole[UnitPlane][r][c]))
+                        Pole[MatchPlane][r][c] = d;
+                    if (Pole[UnitPlane][r][c] == 16)
+                        Pole[MatchPlane][r][c] = 0;
                 }
-        if (jokers == 0)
-            break;
+            for (int32_t r = 0; r < vnumpoles; ++r)
+                for (int32_t c = 0; c < hnumpoles; ++c)
+                    if (Pole[MatchPlane][r][c] != 0)
+                        search(r, c);
+            if (jokers == 0)
+                break;
+        }
+    };
+    if (poliminomode <= 0) {
+        minimum = 0;
+        const int32_t minima[3] = {minnumkillhor, minnumkillver, minnumkilldiag};
+        for (LinePass = 0; LinePass < 3; ++LinePass) {
+            LineMinimum = minima[LinePass];
+            if (LineMinimum <= 0)
+                continue;
+            CopyPlane(WorkPlane, UnitPlane);
+            colourPasses(LineRuns);
+            int32_t killed = CountUnits(UnitPlane) - CountUnits(WorkPlane);
+            GameScore += killphscore * killed;
+            total += killed;
+            if (killed > 0 && LineMinimum > minimum)
+                minimum = LineMinimum;
+        }
+    } else {
+        colourPasses([](int32_t r, int32_t c) {
+            if (poliminomode >= 3)
+                KillRectangle(r, c);
+            else
+                KillGroup(r, c);
+        });
+        total = CountUnits(UnitPlane) - CountUnits(WorkPlane);
+        GameScore += killphscore * total;
     }
-    int32_t total = CountUnits(UnitPlane) - CountUnits(WorkPlane);
-    GameScore += killphscore * total;
     if (total == 0)
         return 0;
-    if (total - poliminosize > 0)
-        GameScore += killphscore * (total - poliminosize);
+    if (total - minimum > 0)
+        GameScore += killphscore * (total - minimum);
     CopyPlane(KillPlane, UnitPlane);
     ErasePlaneCells(KillPlane, KeepPlane);
     CopyPlane(UnitPlane, KeepPlane);
@@ -265,15 +338,16 @@ TEST(KillSearch, AgreesWithTheLiteralSweepOnRandomBoards)
 {
     std::mt19937 rng(4711);
     const char codes[] = "123456EEFGJD0000";
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < 600; ++round) {
         int rows = 1 + int(rng() % 12), columns = 1 + int(rng() % 14);
-        int mode = 1 + int(rng() % 5);
+        int mode = int(rng() % 6);
         int colours = 1 + int(rng() % 4);
         std::string rules = "hnumpoles=" + std::to_string(columns) + ";\nvnumpoles=" + std::to_string(rows) +
                             ";\npoliminomode=" + std::to_string(mode) +
                             ";\npoliminosize=" + std::to_string(1 + rng() % 6) +
                             ";\nminnumkillhor=" + std::to_string(1 + rng() % 3) +
                             ";\nminnumkillver=" + std::to_string(1 + rng() % 3) +
+                            ";\nminnumkilldiag=" + std::to_string(int(rng() % 4) - 1) +
                             ";\ndocyclemode=" + std::to_string(rng() % 4) + ";\nkillphscore=3;\n";
         StartGame(rules);
         std::vector<std::string> board(size_t(rows), std::string(size_t(columns), '0'));
