@@ -11,6 +11,7 @@
 
 #include "RulesTestText.h"
 #include "engine/Board.h"
+#include "engine/Random.h"
 #include "engine/Rules.h"
 #include "ui/Screens.h"
 
@@ -21,7 +22,6 @@ inline void StartGame(const std::string& lines, uint32_t seed = 777)
     ASSERT_EQ(Parse(RulesWith("levelnum=0;\n" + lines + "quorvane}\n")), 0) << lines;
     SkillLevel = 0;
     rules2game();
-    extern void SetRandomState(uint32_t);
     SetRandomState(seed);
     GameOverState = 0;
     FirstTurn = 1;
