@@ -1,0 +1,687 @@
+#include "platform/DirectDraw.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace dd {
+
+TestDisplayFacts TestDisplay;
+CallCounts Calls;
+
+namespace {
+
+constexpr int ModeWidth = 640, ModeHeight = 480;
+
+win::Handle DisplayWindow = nullptr;
+bool Exclusive = false;
+bool ModeSet = false;
+DisplayMode CurrentMode;
+Surface* Primary = nullptr;
+bool Changed = false;
+
+SDL_Renderer* Renderer = nullptr;
+SDL_Texture* Texture = nullptr;
+SDL_Window* RendererWindow = nullptr;
+
+PixelFormat StandardFormat(int bits)
+{
+    switch (bits) {
+    case 8: return PixelFormat{8, 0, 0, 0};
+    case 15: return PixelFormat{16, 0x7C00, 0x03E0, 0x001F};
+    case 16: return PixelFormat{16, 0xF800, 0x07E0, 0x001F};
+    case 24: return PixelFormat{24, 0xFF0000, 0x00FF00, 0x0000FF};
+    default: return PixelFormat{32, 0xFF0000, 0x00FF00, 0x0000FF};
+    }
+}
+
+// The desktop's format; bits per pixel are taken from the bytes a pixel
+// takes (SDL counts 24 bits for a 4-byte pixel with an unused byte).
+bool DesktopFormat(PixelFormat& pf)
+{
+    if (TestDisplay.active) {
+        pf = TestDisplay.desktop;
+        return TestDisplay.desktopReadable;
+    }
+    if (!win::EnsureVideo())
+        return false;
+    int index = 0;
+    if (SDL_Window* w = win::SdlWindowOf(DisplayWindow))
+        index = std::max(0, SDL_GetWindowDisplayIndex(w));
+    SDL_DisplayMode m;
+    if (SDL_GetDesktopDisplayMode(index, &m) != 0)
+        return false;
+    const int bytes = SDL_BYTESPERPIXEL(m.format);
+    int bpp = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    SDL_PixelFormatEnumToMasks(m.format, &bpp, &r, &g, &b, &a);
+    switch (bytes) {
+    case 4: pf = PixelFormat{32, r, g, b}; break;
+    case 3: pf = PixelFormat{24, r, g, b}; break;
+    case 2: pf = PixelFormat{16, r, g, b}; break;
+    case 1: pf = PixelFormat{8, 0, 0, 0}; break;
+    default: return false;
+    }
+    if (pf.bitCount > 8 && (r | g | b) == 0)
+        pf = StandardFormat(pf.bitCount);
+    return true;
+}
+
+int BytesOf(const PixelFormat& pf) { return std::clamp((pf.bitCount + 7) / 8, 1, 4); }
+
+int ShiftOf(uint32_t mask)
+{
+    if (!mask)
+        return 0;
+    int s = 0;
+    while (!(mask & 1)) {
+        mask >>= 1;
+        ++s;
+    }
+    return s;
+}
+
+int WidthOf(uint32_t mask)
+{
+    mask >>= ShiftOf(mask);
+    int w = 0;
+    while (mask & 1) {
+        mask >>= 1;
+        ++w;
+    }
+    return w;
+}
+
+// One channel widened to 8 bits by repeating its top bits.
+uint32_t Widen(uint32_t value, uint32_t mask)
+{
+    const int width = WidthOf(mask);
+    if (width <= 0)
+        return 0;
+    uint32_t v = (value & mask) >> ShiftOf(mask);
+    if (width >= 8)
+        return (v >> (width - 8)) & 0xFF;
+    uint32_t out = 0;
+    int filled = 0;
+    while (filled < 8) {
+        out = (out << width) | v;
+        filled += width;
+    }
+    return (out >> (filled - 8)) & 0xFF;
+}
+
+uint32_t ReadRaw(const Surface& s, int x, int y)
+{
+    const int bytes = BytesOf(s.format);
+    const uint8_t* p = s.memory + ptrdiff_t(y) * s.pitch + ptrdiff_t(x) * bytes;
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v |= uint32_t(p[i]) << (8 * i);
+    return v;
+}
+
+uint32_t DecodeRaw(const Surface& s, uint32_t raw)
+{
+    if (s.format.bitCount <= 8) {
+        if (!s.palette)
+            return 0;
+        const PaletteEntry& e = s.palette->entries[raw & 0xFF];
+        return uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | e.blue;
+    }
+    return Widen(raw, s.format.redMask) << 16 | Widen(raw, s.format.greenMask) << 8 |
+           Widen(raw, s.format.blueMask);
+}
+
+uint32_t EncodeColor(const Surface& s, uint32_t rgb)
+{
+    const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    if (s.format.bitCount <= 8) {
+        if (!s.palette)
+            return 0;
+        int best = 0;
+        long bestDistance = -1;
+        for (int i = 0; i < 256; ++i) {
+            const PaletteEntry& e = s.palette->entries[i];
+            const long d = long(e.red - r) * (e.red - r) + long(e.green - g) * (e.green - g) +
+                           long(e.blue - b) * (e.blue - b);
+            if (bestDistance < 0 || d < bestDistance) {
+                best = i;
+                bestDistance = d;
+            }
+        }
+        return uint32_t(best);
+    }
+    auto put = [](int v, uint32_t mask) -> uint32_t {
+        const int width = WidthOf(mask);
+        if (width <= 0)
+            return 0;
+        const uint32_t top = width >= 8 ? uint32_t(v) << (width - 8) : uint32_t(v) >> (8 - width);
+        return (top << ShiftOf(mask)) & mask;
+    };
+    return put(r, s.format.redMask) | put(g, s.format.greenMask) | put(b, s.format.blueMask);
+}
+
+void WriteRaw(Surface& s, int x, int y, uint32_t v)
+{
+    if (x < 0 || y < 0 || x >= s.width || y >= s.height)
+        return;
+    const int bytes = BytesOf(s.format);
+    uint8_t* p = s.memory + ptrdiff_t(y) * s.pitch + ptrdiff_t(x) * bytes;
+    for (int i = 0; i < bytes; ++i)
+        p[i] = uint8_t(v >> (8 * i));
+}
+
+// The screen's size and format as the surface should have them now.
+void ScreenShape(int& width, int& height, PixelFormat& pf)
+{
+    if (Exclusive && ModeSet) {
+        width = CurrentMode.width;
+        height = CurrentMode.height;
+        pf = CurrentMode.format;
+        return;
+    }
+    width = win::ScreenWidth();
+    height = win::ScreenHeight();
+    if (!DesktopFormat(pf))
+        pf = StandardFormat(32);
+}
+
+bool AllocateMemory(Surface& s, int width, int height)
+{
+    const int bytes = BytesOf(s.format);
+    const int pitch = (width * bytes + 3) & ~3;
+    uint8_t* mem = new (std::nothrow) uint8_t[size_t(pitch) * size_t(height)]();
+    if (!mem)
+        return false;
+    delete[] s.memory;
+    s.memory = mem;
+    s.width = width;
+    s.height = height;
+    s.pitch = pitch;
+    return true;
+}
+
+void DestroyRenderer()
+{
+    if (Texture)
+        SDL_DestroyTexture(Texture);
+    if (Renderer)
+        SDL_DestroyRenderer(Renderer);
+    Texture = nullptr;
+    Renderer = nullptr;
+    RendererWindow = nullptr;
+}
+
+bool EnsureRenderer(SDL_Window* window)
+{
+    if (Renderer && RendererWindow == window)
+        return true;
+    DestroyRenderer();
+    Renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!Renderer)
+        Renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!Renderer)
+        return false;
+    RendererWindow = window;
+    SDL_RenderSetLogicalSize(Renderer, ModeWidth, ModeHeight);
+    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                ModeWidth, ModeHeight);
+    if (!Texture) {
+        DestroyRenderer();
+        return false;
+    }
+    return true;
+}
+
+// Turns rows of the surface into 0xFFRRGGBB: 8- and 16-bit pixels through a
+// table made once per format, wider ones channel by channel.
+struct Decoder {
+    PixelFormat format{};
+    const Palette* palette = nullptr;
+    PaletteEntry paletteCopy[256];
+    bool ready = false;
+    uint32_t table[65536];
+};
+Decoder* RowDecoder = nullptr;
+
+void PrepareDecoder(const Surface& s)
+{
+    if (!RowDecoder)
+        RowDecoder = new Decoder;
+    Decoder& d = *RowDecoder;
+    const bool samePalette = s.format.bitCount > 8 ||
+        (d.palette == s.palette && s.palette &&
+         std::memcmp(d.paletteCopy, s.palette->entries, sizeof d.paletteCopy) == 0);
+    if (d.ready && samePalette && d.format.bitCount == s.format.bitCount &&
+        d.format.redMask == s.format.redMask && d.format.greenMask == s.format.greenMask &&
+        d.format.blueMask == s.format.blueMask)
+        return;
+    d.format = s.format;
+    d.palette = s.palette;
+    if (s.palette)
+        std::memcpy(d.paletteCopy, s.palette->entries, sizeof d.paletteCopy);
+    const int entries = s.format.bitCount <= 8 ? 256 : s.format.bitCount <= 16 ? 65536 : 0;
+    for (int i = 0; i < entries; ++i)
+        d.table[i] = 0xFF000000u | DecodeRaw(s, uint32_t(i));
+    d.ready = true;
+}
+
+void DecodeRow(const Surface& s, int sx, int sy, int n, uint32_t* out)
+{
+    const Decoder& d = *RowDecoder;
+    const uint8_t* p = s.memory + ptrdiff_t(sy) * s.pitch;
+    switch (BytesOf(s.format)) {
+    case 1:
+        p += sx;
+        for (int i = 0; i < n; ++i)
+            out[i] = d.table[p[i]];
+        return;
+    case 2:
+        p += 2 * ptrdiff_t(sx);
+        for (int i = 0; i < n; ++i)
+            out[i] = d.table[p[2 * i] | p[2 * i + 1] << 8];
+        return;
+    default: {
+        const int bytes = BytesOf(s.format);
+        p += bytes * ptrdiff_t(sx);
+        const bool standard = s.format.redMask == 0xFF0000 && s.format.greenMask == 0xFF00 &&
+                              s.format.blueMask == 0xFF;
+        for (int i = 0; i < n; ++i, p += bytes) {
+            const uint32_t raw = bytes == 3 ? uint32_t(p[0]) | p[1] << 8 | p[2] << 16
+                                            : uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+            out[i] = 0xFF000000u | (standard ? raw & 0xFFFFFF : DecodeRaw(s, raw));
+        }
+        return;
+    }
+    }
+}
+
+// ---- the built-in face for error text: 5 x 7 glyphs, drawn twice as big ----
+struct Glyph {
+    char c;
+    const char* rows[7];
+};
+constexpr Glyph Face[] = {
+    {'0', {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}},
+    {'1', {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'2', {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}},
+    {'3', {"#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###."}},
+    {'4', {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}},
+    {'5', {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."}},
+    {'6', {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."}},
+    {'7', {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."}},
+    {'8', {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."}},
+    {'9', {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."}},
+    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
+    {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
+    {'D', {"###..", "#..#.", "#...#", "#...#", "#...#", "#..#.", "###.."}},
+    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+    {'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
+    {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".####"}},
+    {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'I', {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'J', {"..###", "...#.", "...#.", "...#.", "...#.", "#..#.", ".##.."}},
+    {'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+    {'N', {"#...#", "#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#"}},
+    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
+    {'Q', {".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
+    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+    {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
+    {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#."}},
+    {'X', {"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"}},
+    {'Y', {"#...#", "#...#", "#...#", ".#.#.", "..#..", "..#..", "..#.."}},
+    {'Z', {"#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"}},
+    {',', {".....", ".....", ".....", ".....", ".##..", "..#..", ".#..."}},
+    {'.', {".....", ".....", ".....", ".....", ".....", ".##..", ".##.."}},
+    {':', {".....", ".##..", ".##..", ".....", ".##..", ".##..", "....."}},
+    {'-', {".....", ".....", ".....", "#####", ".....", ".....", "....."}},
+    {'(', {"...#.", "..#..", ".#...", ".#...", ".#...", "..#..", "...#."}},
+    {')', {".#...", "..#..", "...#.", "...#.", "...#.", "..#..", ".#..."}},
+    {'!', {"..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."}},
+    {'?', {".###.", "#...#", "....#", "...#.", "..#..", ".....", "..#.."}},
+    {'/', {".....", "....#", "...#.", "..#..", ".#...", "#....", "....."}},
+};
+
+const Glyph* FindGlyph(char c)
+{
+    if (c >= 'a' && c <= 'z')
+        c = char(c - 'a' + 'A');
+    for (const Glyph& g : Face)
+        if (g.c == c)
+            return &g;
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- objects ----
+
+void Palette::Release() { delete this; }
+
+Result Surface::GetPixelFormat(PixelFormat& pf) const
+{
+    pf = format;
+    if (TestDisplay.active && TestDisplay.surfaceBitCount)
+        pf.bitCount = TestDisplay.surfaceBitCount;
+    return Ok;
+}
+
+Result Surface::Lock(uint8_t** bits, int* outPitch)
+{
+    ++Calls.locks;
+    if (lost)
+        return ErrSurfaceLost;
+    if (TestDisplay.active && TestDisplay.lockError)
+        return TestDisplay.lockError;
+    if (locked)
+        return ErrWasStillDrawing;
+    // The desktop may have grown (another display, a new mode): the surface
+    // always covers the whole screen.
+    int w, h;
+    PixelFormat pf;
+    ScreenShape(w, h, pf);
+    if ((w > width || h > height) && !AllocateMemory(*this, std::max(w, width), std::max(h, height)))
+        return ErrGeneric;
+    locked = true;
+    *bits = memory;
+    *outPitch = pitch;
+    return Ok;
+}
+
+Result Surface::Unlock()
+{
+    if (!locked)
+        return ErrInvalidParams;
+    locked = false;
+    Changed = true;
+    return Ok;
+}
+
+Result Surface::Restore()
+{
+    ++Calls.restores;
+    if (TestDisplay.active && TestDisplay.restoreError)
+        return TestDisplay.restoreError;
+    lost = false;
+    return Ok;
+}
+
+Result Surface::SetPalette(Palette* p)
+{
+    ++Calls.setPalettes;
+    if (TestDisplay.active && TestDisplay.setPaletteError)
+        return TestDisplay.setPaletteError;
+    if (lost)
+        return ErrSurfaceLost;
+    palette = p;
+    Changed = true;
+    return Ok;
+}
+
+Result Surface::GetDC(DeviceContext** out)
+{
+    if (lost)
+        return ErrSurfaceLost;
+    if (TestDisplay.active && !TestDisplay.dcAvailable)
+        return ErrNoDc;
+    dc.surface = this;
+    *out = &dc;
+    return Ok;
+}
+
+Result Surface::ReleaseDC(DeviceContext*)
+{
+    Changed = true;
+    return Ok;
+}
+
+void Surface::Release()
+{
+    if (Primary == this)
+        Primary = nullptr;
+    delete[] memory;
+    delete this;
+}
+
+void DeviceContext::TextOut(int x, int y, const char* text, uint32_t textColor, uint32_t backColor)
+{
+    if (!surface || !text)
+        return;
+    ++Calls.texts;
+    Surface& s = *surface;
+    const uint32_t fg = EncodeColor(s, textColor), bg = EncodeColor(s, backColor);
+    constexpr int Scale = 2, Advance = 6 * Scale, Height = 9 * Scale;
+    const int n = int(std::strlen(text));
+    for (int py = 0; py < Height; ++py)
+        for (int px = 0; px < n * Advance; ++px)
+            WriteRaw(s, x + px, y + py, bg);
+    for (int i = 0; i < n; ++i) {
+        const Glyph* g = FindGlyph(text[i]);
+        if (!g)
+            continue;
+        for (int r = 0; r < 7; ++r)
+            for (int c = 0; c < 5; ++c)
+                if (g->rows[r][c] == '#')
+                    for (int dy = 0; dy < Scale; ++dy)
+                        for (int dx = 0; dx < Scale; ++dx)
+                            WriteRaw(s, x + i * Advance + Scale + c * Scale + dx,
+                                     y + Scale + r * Scale + dy, fg);
+    }
+}
+
+Result DirectDraw2::SetCooperativeLevel(win::Handle window, unsigned flags)
+{
+    if (TestDisplay.active && TestDisplay.cooperativeError)
+        return TestDisplay.cooperativeError;
+    if (!win::IsWindow(window))
+        return ErrInvalidParams;
+    DisplayWindow = window;
+    const bool fullScreen = (flags & (CoopExclusive | CoopFullScreen)) != 0;
+    if (!fullScreen) {
+        // Leaving exclusive use gives the desktop its own mode back.
+        Exclusive = false;
+        ModeSet = false;
+    } else {
+        Exclusive = true;
+    }
+    win::SetFullScreen(window, fullScreen);
+    return Ok;
+}
+
+Result DirectDraw2::GetDisplayMode(DisplayMode& mode)
+{
+    if (TestDisplay.active && TestDisplay.getModeError)
+        return TestDisplay.getModeError;
+    if (Exclusive && ModeSet) {
+        mode = CurrentMode;
+        return Ok;
+    }
+    PixelFormat pf;
+    if (!DesktopFormat(pf))
+        return ErrGeneric;
+    mode.width = win::ScreenWidth();
+    mode.height = win::ScreenHeight();
+    mode.format = pf;
+    return Ok;
+}
+
+Result DirectDraw2::SetDisplayMode(int width, int height, int bitCount, int, unsigned)
+{
+    if (TestDisplay.active && TestDisplay.setModeError)
+        return TestDisplay.setModeError;
+    if (!Exclusive)
+        return ErrGeneric;
+    if (width != ModeWidth || height != ModeHeight)
+        return ErrUnsupported;
+    PixelFormat pf;
+    switch (bitCount) {
+    case 8: pf = StandardFormat(8); break;
+    case 16: pf = TestDisplay.active ? TestDisplay.fullScreen16 : StandardFormat(16); break;
+    case 24: pf = StandardFormat(24); break;
+    case 32: pf = StandardFormat(32); break;
+    default: return ErrUnsupported;
+    }
+    CurrentMode.width = width;
+    CurrentMode.height = height;
+    CurrentMode.format = pf;
+    ModeSet = true;
+    if (Primary)
+        Primary->lost = true;
+    return Ok;
+}
+
+Result DirectDraw2::CreatePrimarySurface(Surface** out)
+{
+    *out = nullptr;
+    if (TestDisplay.active && TestDisplay.surfaceError)
+        return TestDisplay.surfaceError;
+    if (Primary)
+        return ErrGeneric;
+    Surface* s = new (std::nothrow) Surface;
+    if (!s)
+        return ErrGeneric;
+    int w, h;
+    ScreenShape(w, h, s->format);
+    if (!AllocateMemory(*s, std::max(w, 1), std::max(h, 1))) {
+        delete s;
+        return ErrGeneric;
+    }
+    Primary = s;
+    Changed = true;
+    *out = s;
+    return Ok;
+}
+
+Result DirectDraw2::CreatePalette(const PaletteEntry* entries, Palette** out)
+{
+    *out = nullptr;
+    if (TestDisplay.active && TestDisplay.paletteError)
+        return TestDisplay.paletteError;
+    Palette* p = new (std::nothrow) Palette;
+    if (!p)
+        return ErrGeneric;
+    std::memcpy(p->entries, entries, sizeof p->entries);
+    *out = p;
+    return Ok;
+}
+
+void DirectDraw2::Release()
+{
+    DestroyRenderer();
+    if (Exclusive && DisplayWindow)
+        win::SetFullScreen(DisplayWindow, false);
+    Exclusive = false;
+    ModeSet = false;
+    DisplayWindow = nullptr;
+    delete this;
+}
+
+Result DirectDraw::QueryDirectDraw2(DirectDraw2** device)
+{
+    *device = nullptr;
+    if (TestDisplay.active && TestDisplay.queryError)
+        return TestDisplay.queryError;
+    DirectDraw2* d = new (std::nothrow) DirectDraw2;
+    if (!d)
+        return ErrGeneric;
+    *device = d;
+    return Ok;
+}
+
+void DirectDraw::Release() { delete this; }
+
+Result DirectDrawCreate(DirectDraw** first)
+{
+    *first = nullptr;
+    if (TestDisplay.active && TestDisplay.createError)
+        return TestDisplay.createError;
+    if (!win::EnsureVideo())
+        return ErrGeneric;
+    DirectDraw* d = new (std::nothrow) DirectDraw;
+    if (!d)
+        return ErrGeneric;
+    win::SetPresentHook(&Present);
+    *first = d;
+    return Ok;
+}
+
+Surface* ScreenSurface() { return Primary; }
+
+void Present()
+{
+    SDL_Window* window = win::SdlWindowOf(DisplayWindow);
+    if (!Primary || !window || Primary->locked)
+        return;
+    const bool exposed = win::TakeExposed(DisplayWindow);
+    if (!Changed && !exposed)
+        return;
+    if (!EnsureRenderer(window))
+        return;
+    Changed = false;
+    win::Point origin{0, 0};
+    win::ClientToScreen(DisplayWindow, origin);
+    void* pixels = nullptr;
+    int texturePitch = 0;
+    if (SDL_LockTexture(Texture, nullptr, &pixels, &texturePitch) != 0)
+        return;
+    const Surface& s = *Primary;
+    PrepareDecoder(s);
+    // The part of the client area that lies on the screen.
+    const int x0 = std::max(0, -origin.x), y0 = std::max(0, -origin.y);
+    const int x1 = std::min(ModeWidth, s.width - origin.x), y1 = std::min(ModeHeight, s.height - origin.y);
+    for (int y = 0; y < ModeHeight; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + ptrdiff_t(y) * texturePitch);
+        if (y < y0 || y >= y1 || x0 >= x1) {
+            std::fill(row, row + ModeWidth, 0xFF000000u);
+            continue;
+        }
+        std::fill(row, row + x0, 0xFF000000u);
+        std::fill(row + std::max(x1, x0), row + ModeWidth, 0xFF000000u);
+        DecodeRow(s, origin.x + x0, origin.y + y, x1 - x0, row + x0);
+    }
+    SDL_UnlockTexture(Texture);
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Renderer);
+    SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+    SDL_RenderPresent(Renderer);
+    ++Calls.presents;
+}
+
+uint32_t ReadScreenPixel(int x, int y)
+{
+    if (!Primary || x < 0 || y < 0 || x >= Primary->width || y >= Primary->height)
+        return 0;
+    return DecodeRaw(*Primary, ReadRaw(*Primary, x, y));
+}
+
+void LoseSurface()
+{
+    if (Primary)
+        Primary->lost = true;
+}
+
+void ResetForTests()
+{
+    DestroyRenderer();
+    if (Primary) {
+        Primary->palette = nullptr;
+        Primary->Release();
+    }
+    Primary = nullptr;
+    DisplayWindow = nullptr;
+    Exclusive = false;
+    ModeSet = false;
+    Changed = false;
+    Calls = CallCounts{};
+}
+
+}  // namespace dd

@@ -1,0 +1,138 @@
+// Our stand-in for the display interface the game was written against. The
+// "screen" is a block of memory in the display's pixel format: the desktop
+// in a window (the game writes its client area at the window's place), or a
+// 640 x 480 display mode of 8, 16, 24 or 32 bits in full screen. Whatever
+// was written is shown through an SDL streaming texture when the message
+// loop next looks for messages. Tests inject the display's depth and masks,
+// failures of every call and a lost surface.
+#pragma once
+
+#include "platform/Window.h"
+
+#include <cstdint>
+
+namespace dd {
+
+using Result = uint32_t;
+constexpr Result Ok = 0;
+constexpr Result ErrGeneric = 0x80004005u;
+constexpr Result ErrInvalidParams = 0x80070057u;
+constexpr Result ErrUnsupported = 0x80004001u;
+constexpr Result ErrWasStillDrawing = 0x8876021Cu;
+constexpr Result ErrSurfaceLost = 0x887601C2u;
+constexpr Result ErrNoDc = 0x88760232u;
+
+enum CooperativeFlags : unsigned {
+    CoopFullScreen = 0x01,
+    CoopAllowReboot = 0x02,
+    CoopNormal = 0x08,
+    CoopExclusive = 0x10,
+};
+
+struct PixelFormat {
+    int bitCount = 0;
+    uint32_t redMask = 0, greenMask = 0, blueMask = 0;
+};
+struct DisplayMode {
+    int width = 0, height = 0;
+    PixelFormat format;
+};
+struct PaletteEntry {
+    uint8_t red = 0, green = 0, blue = 0, flags = 0;
+};
+
+class Palette {
+public:
+    PaletteEntry entries[256];
+    void Release();
+};
+
+class Surface;
+
+// A device context on the screen surface: enough to write one line of text.
+class DeviceContext {
+public:
+    // Text in a small built-in face, colours as 0x00RRGGBB, on an opaque
+    // background box.
+    void TextOut(int x, int y, const char* text, uint32_t textColor, uint32_t backColor);
+    Surface* surface = nullptr;
+};
+
+class Surface {
+public:
+    Result GetPixelFormat(PixelFormat& pf) const;
+    // Locks the whole surface: its memory and its row pitch in bytes.
+    Result Lock(uint8_t** bits, int* pitch);
+    Result Unlock();
+    Result Restore();
+    Result SetPalette(Palette* palette);
+    Result GetDC(DeviceContext** dc);
+    Result ReleaseDC(DeviceContext* dc);
+    void Release();
+
+    // Stand-in state, read by tests and the presenter.
+    int width = 0, height = 0, pitch = 0;
+    PixelFormat format;
+    uint8_t* memory = nullptr;
+    Palette* palette = nullptr;
+    bool lost = false;
+    bool locked = false;
+    DeviceContext dc;
+};
+
+class DirectDraw2 {
+public:
+    Result SetCooperativeLevel(win::Handle window, unsigned flags);
+    Result GetDisplayMode(DisplayMode& mode);
+    Result SetDisplayMode(int width, int height, int bitCount, int refresh, unsigned flags);
+    Result CreatePrimarySurface(Surface** surface);
+    Result CreatePalette(const PaletteEntry* entries, Palette** palette);
+    void Release();
+};
+
+class DirectDraw {
+public:
+    Result QueryDirectDraw2(DirectDraw2** device);
+    void Release();
+};
+
+Result DirectDrawCreate(DirectDraw** first);
+
+// The primary surface the game writes to (null when none exists).
+Surface* ScreenSurface();
+
+// Shows what was written since the last call (also run by the message loop).
+void Present();
+
+// Reads back the pixel at (x, y) of the primary surface as 0x00RRGGBB, each
+// channel widened to 8 bits; 8-bit surfaces go through their palette.
+uint32_t ReadScreenPixel(int x, int y);
+
+// ---- injected display facts and faults (tests) ----
+struct TestDisplayFacts {
+    bool active = false;
+    PixelFormat desktop{32, 0xFF0000, 0x00FF00, 0x0000FF};
+    bool desktopReadable = true;
+    // Masks of the 16-bit full-screen display mode.
+    PixelFormat fullScreen16{16, 0xF800, 0x07E0, 0x001F};
+    Result createError = Ok, queryError = Ok, cooperativeError = Ok, getModeError = Ok;
+    Result setModeError = Ok, surfaceError = Ok, paletteError = Ok, setPaletteError = Ok;
+    Result lockError = Ok, restoreError = Ok;
+    int surfaceBitCount = 0;  // non-zero: the surface reports this depth
+    bool dcAvailable = true;
+};
+extern TestDisplayFacts TestDisplay;
+
+// Marks the primary surface as lost, as when another program took the display.
+void LoseSurface();
+
+// Counters of the calls tests look at.
+struct CallCounts {
+    int locks = 0, restores = 0, setPalettes = 0, texts = 0, presents = 0;
+};
+extern CallCounts Calls;
+
+// Drops every object of the stand-in (tests).
+void ResetForTests();
+
+}  // namespace dd
