@@ -1,0 +1,80 @@
+// Stand-ins for the modules the shell and the display call that are not
+// written yet: each does the least that lets the program start and run its
+// loop. When a module arrives, its entries here (and in Placeholders.cpp)
+// are removed and the callers include the module's own header instead.
+#pragma once
+
+#include <cstdint>
+
+#include "render/FrameBuffer.h"
+
+// ---- random numbers ----
+void InitGameRandom();
+
+// ---- pictures and cursors ----
+int32_t LoadCursors();      // fills CursorImage; 1 when loaded
+int32_t LoadBorderTiles();
+
+// ---- text and font ----
+int32_t LoadFont();
+void BuildTextColors();
+extern Pixel ColorRamp[80][20];
+void DrawTextLine(int32_t column, int32_t row, const char* text, int32_t n, const Pixel* shades,
+                  const Pixel* background, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1);
+
+// ---- records, start menu ----
+void OpenRecords();
+void BuildStartMenu();
+
+// ---- sound and music ----
+int32_t SoundSystemInit();
+void SoundSystemShutdown();
+// Stops whatever the sound system started (its timer thread above all)
+// before the process ends.
+void SoundStopForExit();
+void StartMusicFromConfig();
+void UpdateMusic();
+
+// ---- the data container ALPHA\tables.bin ----
+// The web-page address (entry 4), NUL-terminated; empty when there is none.
+extern char WebAddress[120];
+void ReadWebAddress();
+
+// ---- saved game, settings and appearance ----
+bool LoadLastGame();
+struct SavedGameState {
+    int32_t valid;
+    int32_t hintLevel;
+    bool SaveToFile();
+};
+extern SavedGameState gamestate;
+int32_t GetHintLevel();
+bool WriteGameDesignTofile();
+bool SaveConfig();
+
+// ---- input and demo ----
+extern int32_t DemoMode;
+extern int32_t LeftButtonDown, RightButtonDown;
+extern int32_t LeftPressed, LeftReleased, RightPressed, RightReleased;
+void ResetCursorSteps();
+void PushKeyEvent(int32_t vk, int32_t down);
+void ReadMouse();
+void MouseTraceProc();
+void KeyboardProc();
+void UpdateCursorCell();
+void SeeGameDemo();
+
+// ---- screens ----
+void MenuMouseProc();
+void ScreenProc();
+void ResetGraphics();
+void SetOptionsItemMarked(int32_t item, int32_t marked);
+extern int32_t CreditsBannerOn;
+void DrawCreditsBanner();
+
+// ---- board drawing ----
+extern int32_t BackgroundComposed;
+extern int32_t HintBufferReady;
+
+// ---- turn machine ----
+void GameTurnProc();
