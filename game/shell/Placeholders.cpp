@@ -4,14 +4,13 @@
 
 #include <algorithm>
 
+#include "engine/Rules.h"
 #include "platform/Window.h"
 #include "render/Display.h"
 #include "render/DirtyRects.h"
 #include "render/Present.h"
+#include "shell/Log.h"
 #include "shell/Shell.h"
-
-// ---- random numbers ----
-void InitGameRandom() {}
 
 // ---- pictures and cursors ----
 int32_t LoadCursors()
@@ -53,12 +52,16 @@ void SoundStopForExit() {}
 void StartMusicFromConfig() {}
 void UpdateMusic() {}
 
-// ---- the data container: no address ----
-char WebAddress[120] = {};
-void ReadWebAddress() {}
-
 // ---- saved game, settings and appearance ----
-bool LoadLastGame() { return true; }
+bool LoadLastGame()
+{
+    const int32_t e = GetGameRules();
+    if (e != 0) {
+        LogPrintf("GetGameRules() return error %i\r\n", e);
+        return false;
+    }
+    return true;
+}
 SavedGameState gamestate = {0, 1};
 bool SavedGameState::SaveToFile() { return false; }
 int32_t GetHintLevel() { return 1; }
@@ -193,6 +196,3 @@ void DrawCreditsBanner() {}
 // ---- board drawing ----
 int32_t BackgroundComposed = 0;
 int32_t HintBufferReady = 0;
-
-// ---- turn machine ----
-void GameTurnProc() {}

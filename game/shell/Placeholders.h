@@ -8,9 +8,6 @@
 
 #include "render/FrameBuffer.h"
 
-// ---- random numbers ----
-void InitGameRandom();
-
 // ---- pictures and cursors ----
 int32_t LoadCursors();      // fills CursorImage; 1 when loaded
 int32_t LoadBorderTiles();
@@ -35,12 +32,8 @@ void SoundStopForExit();
 void StartMusicFromConfig();
 void UpdateMusic();
 
-// ---- the data container ALPHA\tables.bin ----
-// The web-page address (entry 4), NUL-terminated; empty when there is none.
-extern char WebAddress[120];
-void ReadWebAddress();
-
 // ---- saved game, settings and appearance ----
+// Reads the rules (the start fails without them); no saved game yet.
 bool LoadLastGame();
 struct SavedGameState {
     int32_t valid;
@@ -75,6 +68,3 @@ void DrawCreditsBanner();
 // ---- board drawing ----
 extern int32_t BackgroundComposed;
 extern int32_t HintBufferReady;
-
-// ---- turn machine ----
-void GameTurnProc();

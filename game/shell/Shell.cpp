@@ -8,7 +8,10 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/Random.h"
+#include "engine/TurnPhases.h"
 #include "persist/GamePath.h"
+#include "persist/TablesFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellOpen.h"
 #include "platform/VirtualKeys.h"

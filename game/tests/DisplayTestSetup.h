@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "persist/TablesFile.h"
 #include "platform/DirectDraw.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellOpen.h"

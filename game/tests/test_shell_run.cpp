@@ -45,11 +45,13 @@ const char* const StartLines[] = {
     "  WinProc label 1\r\n  WinProc label 2\r\n  WinProc label 3\r\n  WinProc label 4\r\n"
     "  WinProc label 5\r\n  WinProc  x0=0  x10=639  y0=0  y10=479  loop=1\r\n"
     "  WinProc label 6\r\n  WinProc label 9 end\r\n",
-    "WinMain label 3\r\nWinMain label 4\r\n",
+    "WinMain label 3\r\n",
+    "WinMain label 4\r\n",
 };
 
 TEST_F(ShellRun, ClosingTheWindowEndsTheLoopAndSavesNothing)
 {
+    ASSERT_TRUE(TablesFile.Load(TESSARAN_DATA_DIR "/ALPHA/tables.bin"));
     EXPECT_EXIT(
         {
             SDL_InitSubSystem(SDL_INIT_TIMER);
@@ -76,6 +78,17 @@ TEST_F(ShellRun, ClosingTheWindowEndsTheLoopAndSavesNothing)
     EXPECT_TRUE(log.ends_with("\n\r\nWinMain exit\r\n")) << log;
     EXPECT_EQ(log.rfind("Current time is "), log.size() - 57);
     EXPECT_TRUE(NothingSaved());
+}
+
+TEST_F(ShellRun, StartWithoutRulesEndsThroughTheErrorPath)
+{
+    TablesFile.Release();  // no ALPHA\tables.bin
+    EXPECT_EXIT(WinMain(nullptr, nullptr, "", win::SW_SHOWNORMAL), ::testing::ExitedWithCode(1), "");
+    const std::string log = Log();
+    EXPECT_GT(log.find("GetGameRules() return error 1\r\n"), log.find("WinMain label 3\r\n")) << log;
+    EXPECT_NE(log.find("GetGameRules() return error 1\r\n"), std::string::npos) << log;
+    EXPECT_TRUE(log.ends_with("\n\r\nErrorEndProgram()!\r\n")) << log;
+    EXPECT_EQ(log.find("MainLoopProc"), std::string::npos);
 }
 
 TEST_F(ShellRun, FailedWindowEndsWithTheErrorLabelAndAFailure)
