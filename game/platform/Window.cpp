@@ -745,6 +745,8 @@ void SetCursorPos(int x, int y)
 
 void SetCursor(CursorKind kind)
 {
+    if (kind == Cursor)
+        return;
     Cursor = kind;
     if (!VideoStarted || TestDesktop.active)
         return;

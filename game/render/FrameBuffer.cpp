@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/Rules.h"
+#include "render/DisplaySettings.h"
+
 FrameBuffer FrameBuffers[FrameBufferCount];
 BufferTableType BufferTable = {
     {FrameBuffers[0].pixels, FrameBuffers[1].pixels, FrameBuffers[2].pixels,
@@ -194,4 +197,11 @@ int ClipRect(int& x0, int& y0, int& x1, int& y1, int cx0, int cy0, int cx1, int 
         return 0;
     x0 = nx0; y0 = ny0; x1 = nx1; y1 = ny1;
     return 1;
+}
+
+ScreenRect CellRect(int row, int column)
+{
+    const int w = DisplaySettings[WordCellWidth], h = DisplaySettings[WordCellHeight];
+    const int x0 = BoardRect.x0 + column * w, y0 = BoardRect.y0 + row * h;
+    return ScreenRect{x0, y0, x0 + w - 1, y0 + h - 1};
 }

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/Rules.h"
 #include "render/Display.h"
+#include "render/DisplaySettings.h"
 #include "render/FrameBuffer.h"
 
 namespace {
@@ -227,6 +229,26 @@ TEST_F(PixelOps, ClipRectIntersectsOrLeavesTheRectangle)
     EXPECT_EQ(ClipRect(a, b, c, d, 0, 0, 639, 479), 0);
     EXPECT_EQ(a, 700);
     EXPECT_EQ(c, 800);
+}
+
+TEST_F(PixelOps, CellRectFromTheBoardOriginAndCellSize)
+{
+    const ScreenRect board = BoardRect;
+    BoardRect = ScreenRect{100, 60, 459, 419};
+    EXPECT_EQ(CellRect(0, 0).x0, 100);
+    EXPECT_EQ(CellRect(0, 0).y1, 99);
+    const ScreenRect r = CellRect(2, 3);
+    EXPECT_EQ(r.x0, 220);
+    EXPECT_EQ(r.y0, 140);
+    EXPECT_EQ(r.x1, 259);
+    EXPECT_EQ(r.y1, 179);
+    DisplaySettings[WordCellWidth] = 32;
+    DisplaySettings[WordCellHeight] = 24;
+    EXPECT_EQ(CellRect(1, -1).x0, 68);  // left of the board
+    EXPECT_EQ(CellRect(1, -1).y1, 107);
+    DisplaySettings[WordCellWidth] = 40;
+    DisplaySettings[WordCellHeight] = 40;
+    BoardRect = board;
 }
 
 }  // namespace
