@@ -1,0 +1,88 @@
+#include "vcl/StdCtrls.h"
+
+#include <QFontMetrics>
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, [this] { emit OnChange(); });
+}
+
+TRadioButton::TRadioButton(QWidget* parent) : QRadioButton(parent)
+{
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on)
+            emit OnClick();
+    });
+}
+
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {}
+
+void TRadioGroup::setItems(const QStringList& items)
+{
+    const int keep = ItemIndex() >= 0 ? ItemIndex() : PendingIndex;
+    for (QRadioButton* b : Buttons)
+        delete b;
+    Buttons.clear();
+    ItemTexts = items;
+    for (const QString& text : items) {
+        auto* b = new QRadioButton(text, this);
+        b->show();
+        Buttons.push_back(b);
+    }
+    ArrangeButtons();
+    setItemIndex(keep);
+}
+
+int TRadioGroup::ItemIndex() const
+{
+    for (size_t i = 0; i < Buttons.size(); ++i)
+        if (Buttons[i]->isChecked())
+            return int(i);
+    return -1;
+}
+
+void TRadioGroup::setItemIndex(int index)
+{
+    if (Buttons.empty()) {
+        // The description may give the index before the items.
+        PendingIndex = index;
+        return;
+    }
+    if (index >= 0 && index < int(Buttons.size())) {
+        Buttons[size_t(index)]->setChecked(true);
+        return;
+    }
+    for (QRadioButton* b : Buttons)
+        if (b->isChecked()) {
+            // An exclusive button cannot be unchecked on its own.
+            b->setAutoExclusive(false);
+            b->setChecked(false);
+            b->setAutoExclusive(true);
+        }
+}
+
+QRadioButton* TRadioGroup::Button(int index) const
+{
+    return index >= 0 && index < int(Buttons.size()) ? Buttons[size_t(index)] : nullptr;
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent* e)
+{
+    QGroupBox::resizeEvent(e);
+    ArrangeButtons();
+}
+
+// Below the caption the buttons share the height evenly, each in a row of
+// its own, indented by 8 pixels.
+void TRadioGroup::ArrangeButtons()
+{
+    if (Buttons.empty())
+        return;
+    const int textHeight = QFontMetrics(font()).height();
+    const int count = int(Buttons.size());
+    const int room = height() - textHeight - 5;
+    const int rowHeight = std::max(room / count, 1);
+    const int top = textHeight + 1 + (room % count) / 2;
+    for (int i = 0; i < count; ++i)
+        Buttons[size_t(i)]->setGeometry(8, top + i * rowHeight, width() - 10 - 8, rowHeight);
+}
