@@ -1,10 +1,12 @@
-// The standard controls (edit, radio button, radio group) and the reading of
-// a leading number.
+// The standard controls (edit, radio button, radio group, label, check box,
+// memo) and the reading of a leading number.
 #include "LeadingNumber.h"
 #include "vcl/StdCtrls.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QWidget>
 
 TEST(Controls, EditAndRadioButtonEventsFireForTheProgramsOwnChanges)
@@ -69,4 +71,50 @@ TEST(LeadingNumbers, ReadLikeAtoi)
         EXPECT_EQ(LeadingNumber(QString::fromUtf8(k.text)), k.value) << '"' << k.text << '"';
         EXPECT_EQ(LeadingNumber(QByteArray(k.text)), k.value) << '"' << k.text << '"';
     }
+}
+
+TEST(Controls, CheckBoxClickFiresOnEveryChangeOfTheMark)
+{
+    TCheckBox box;
+    int clicks = 0;
+    QObject::connect(&box, &TCheckBox::OnClick, [&] { ++clicks; });
+    box.SetChecked(true);
+    box.SetChecked(true);  // no change, no event
+    box.click();
+    EXPECT_FALSE(box.Checked());
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(Controls, LabelSizesItselfAndTakesClicks)
+{
+    TLabel label;
+    label.move(10, 20);
+    label.setAutoSize(true);
+    label.SetCaption(QStringLiteral("Версия: v1.20 "));
+    const int wide = label.width();
+    label.SetCaption(QStringLiteral("v"));
+    EXPECT_LT(label.width(), wide);
+    EXPECT_EQ(label.pos(), QPoint(10, 20));
+    int clicks = 0;
+    QObject::connect(&label, &TLabel::OnClick, [&] { ++clicks; });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&label, &press);
+    QCoreApplication::sendEvent(&label, &release);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(Controls, MemoTakesLines)
+{
+    TMemo memo;
+    EXPECT_TRUE(memo.Lines().isEmpty());
+    memo.AddLine(QStringLiteral("первая"));
+    memo.AddLine(QStringLiteral("вторая"));
+    EXPECT_EQ(memo.Lines(), (QStringList{QStringLiteral("первая"), QStringLiteral("вторая")}));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("первая\nвторая"));
+    memo.Clear();
+    memo.AddLine(QString());
+    EXPECT_EQ(memo.Lines(), QStringList{QString()}) << "one empty line";
 }

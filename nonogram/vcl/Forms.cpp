@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFont>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
@@ -344,6 +345,11 @@ void TApplication::Initialize(int& argc, char** argv)
     ArgumentCount = argc;
     QtApp = std::make_unique<QtApplication>(ArgumentCount, argv);
     QtApp->setQuitOnLastWindowClosed(false);
+    // The forms are laid out for the narrow system font of the original
+    // platform; these faces have about its widths.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
+                                QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed")});
 }
 
 QString TApplication::ExeName() const

@@ -1,6 +1,7 @@
 #include "vcl/StdCtrls.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -85,4 +86,46 @@ void TRadioGroup::ArrangeButtons()
     const int top = textHeight + 1 + (room % count) / 2;
     for (int i = 0; i < count; ++i)
         Buttons[size_t(i)]->setGeometry(8, top + i * rowHeight, width() - 10 - 8, rowHeight);
+}
+
+TLabel::TLabel(QWidget* parent) : QLabel(parent) {}
+
+void TLabel::SetCaption(const QString& caption)
+{
+    setText(caption);
+    if (AutoSizeOn)
+        resize(sizeHint());
+}
+
+void TLabel::setAutoSize(bool on)
+{
+    AutoSizeOn = on;
+    if (on)
+        resize(sizeHint());
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent* e)
+{
+    QLabel::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        emit OnClick();
+}
+
+TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent)
+{
+    connect(this, &QAbstractButton::toggled, this, [this] { emit OnClick(); });
+}
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {}
+
+void TMemo::Clear()
+{
+    LineList.clear();
+    clear();
+}
+
+void TMemo::AddLine(const QString& line)
+{
+    LineList.append(line);
+    setPlainText(LineList.join(QLatin1Char('\n')));
 }

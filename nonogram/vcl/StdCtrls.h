@@ -1,10 +1,13 @@
-// Standard controls as the forms use them: the edit, the radio button and the
-// radio group. Their events fire when the program changes them as well as when
-// the user does.
+// Standard controls as the forms use them: the edit, the radio button, the
+// radio group, the label, the check box and the memo. Their events fire when
+// the program changes them as well as when the user does.
 #pragma once
 
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStringList>
 
@@ -65,4 +68,60 @@ private:
     QStringList ItemTexts;
     std::vector<QRadioButton*> Buttons;
     int PendingIndex = -1;
+};
+
+// A label; an AutoSize label takes the size of its text whenever the program
+// sets it. OnClick on a left click.
+class TLabel : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
+
+public:
+    explicit TLabel(QWidget* parent = nullptr);
+
+    QString Caption() const { return text(); }
+    // The top-left corner stays where it is.
+    void SetCaption(const QString& caption);
+    int Left() const { return x(); }
+    void SetLeft(int left) { move(left, y()); }
+    bool AutoSize() const { return AutoSizeOn; }
+    void setAutoSize(bool on);
+
+signals:
+    void OnClick();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    bool AutoSizeOn = false;
+};
+
+// A check box; OnClick at every change of its mark, by a click or by SetChecked.
+class TCheckBox : public QCheckBox {
+    Q_OBJECT
+
+public:
+    explicit TCheckBox(QWidget* parent = nullptr);
+
+    bool Checked() const { return isChecked(); }
+    void SetChecked(bool checked) { setChecked(checked); }
+
+signals:
+    void OnClick();
+};
+
+// A memo: lines of text (read-only where the description says so).
+class TMemo : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit TMemo(QWidget* parent = nullptr);
+
+    void Clear();
+    void AddLine(const QString& line);
+    QStringList Lines() const { return LineList; }
+
+private:
+    QStringList LineList;
 };

@@ -1,0 +1,39 @@
+// The program's text files as its stream library read and wrote them: 8-bit
+// Windows-1251 text with CR LF line ends, read line by line into a buffer of
+// fixed size.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+enum class LineRead {
+    Line,      // a whole line, its line end removed
+    LongLine,  // the first `limit` characters of a longer line; every later read is End
+    End,       // nothing read: the end of the file, or a stream that failed before
+};
+
+class TextLineReader {
+public:
+    explicit TextLineReader(const QString& path);
+    bool IsOpen() const { return Open; }
+    // Reads the next line of at most `limit` characters. A CR right before the
+    // LF belongs to the line end (as in a text-mode stream); a lone CR stays.
+    // A line of exactly `limit` characters is a whole line. On End, line is empty.
+    LineRead ReadLine(QByteArray& line, int limit);
+
+private:
+    int Next();  // the next character after the CR LF rule, or -1 at the end
+    int Peek();
+    QFile File;
+    bool Open = false;
+    bool Failed = false;
+    int Pending = -2;  // a character read ahead, -1 for the end, -2 for none
+};
+
+QString FromWindows1251(const QByteArray& bytes);
+QByteArray ToWindows1251(const QString& text);
+
+// Writes the whole file anew: a new file is written and renamed into place,
+// so a failed write leaves the old file as it was. False on any failure.
+bool WriteWholeFile(const QString& path, const QByteArray& bytes);
