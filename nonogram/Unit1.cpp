@@ -3,6 +3,10 @@
 #include "AllocationTracker.h"
 #include "Unit2.h"
 #include "vcl/Dialogs.h"
+#include "vcl/Printers.h"
+#include "vcl/SysUtils.h"
+
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdlib>
@@ -167,16 +171,22 @@ bool TForm1::ResizeMatrices(int height, int width)
     return true;
 }
 
+bool TForm1::PictureFitsPuzzle(int width, int height)
+{
+    if (width >= 1 && height >= 1 && width <= MaxPuzzleSide && height <= MaxPuzzleSide)
+        return true;
+    MessageBox(QStringLiteral("Из этой картинки нельзя построить кроссворд: "
+                              "нужно от 1 до 255 точек по каждой стороне"),
+               QStringLiteral("Ошибка!"));
+    return false;
+}
+
 bool TForm1::BuildCrosswordFromPicture()
 {
     const TBitmap& picture = BackupPicture->Picture();
     const int w = picture.Width(), h = picture.Height();
-    if (w < 1 || h < 1 || w > MaxPuzzleSide || h > MaxPuzzleSide) {
-        MessageBox(QStringLiteral("Из этой картинки нельзя построить кроссворд: "
-                                  "нужно от 1 до 255 точек по каждой стороне"),
-                   QStringLiteral("Ошибка!"));
+    if (!PictureFitsPuzzle(w, h))
         return false;
-    }
 
     ShowProgressWindow();
     SetInputEnabled(false);
@@ -407,19 +417,32 @@ void TForm1::RepaintBoard()
 {
     if (!Grid.Rows)
         return;
-    const int w = PuzzleWidth(), h = PuzzleHeight();
-    BoardColumns = w + RowClueDepth;
-    BoardRows = h + ColumnClueDepth;
+    StoreBoardGeometry();
+    const TBitmap image = DrawBoard(LineColor, true);
+    MainPicture->Canvas().Draw(0, 0, image);
+}
+
+void TForm1::StoreBoardGeometry()
+{
+    BoardColumns = PuzzleWidth() + RowClueDepth;
+    BoardRows = PuzzleHeight() + ColumnClueDepth;
     CellSize = ComputeCellSize(BoardColumns, BoardRows, true);
+}
+
+// The drawing steps of the board, shared by the screen, the BMP export and the
+// printer so that the three always agree.
+TBitmap TForm1::DrawBoard(TColor lineColor, bool withMarks)
+{
+    const int w = PuzzleWidth(), h = PuzzleHeight();
     const int C = CellSize;
 
     TBitmap image(BoardColumns * C + 1, BoardRows * C + 1);
     TCanvas& canvas = image.Canvas();
-    canvas.Pen.Color = LineColor;
+    canvas.Pen.Color = lineColor;
     canvas.Brush.Color = PaperColor;
     canvas.Rectangle(0, 0, image.Width(), image.Height());
 
-    for (int r = 0; r < h; ++r) {
+    for (int r = 0; r < h && withMarks; ++r) {
         const GridCell* cells = Grid.Rows[r].Cells;
         const int y0 = (ColumnClueDepth + r) * C;
         for (int c = 0; c < w; ++c) {
@@ -439,7 +462,7 @@ void TForm1::RepaintBoard()
         }
     }
 
-    canvas.Pen.Color = LineColor;
+    canvas.Pen.Color = lineColor;
     canvas.Brush.Color = PaperColor;
     canvas.Font.Pitch = fpFixed;
     canvas.Font.PixelsPerInch = 72;
@@ -456,7 +479,7 @@ void TForm1::RepaintBoard()
                 continue;
             const int x = (RowClueDepth - q - 1) * C;
             canvas.TextOut(x + 2, y + textTop, ClueText(run));
-            if (clues[w - 1 - q].Struck) {
+            if (withMarks && clues[w - 1 - q].Struck) {
                 canvas.MoveTo(x, y);
                 canvas.LineTo(x + C, y + C);
             }
@@ -472,7 +495,7 @@ void TForm1::RepaintBoard()
                 continue;
             const int y = (ColumnClueDepth - q - 1) * C;
             canvas.TextOut(x + 2, y + textTop, ClueText(run));
-            if (ColumnClues.Rows[h - 1 - q].Cells[c].Struck) {
+            if (withMarks && ColumnClues.Rows[h - 1 - q].Cells[c].Struck) {
                 canvas.MoveTo(x, y);
                 canvas.LineTo(x + C, y + C);
             }
@@ -510,8 +533,7 @@ void TForm1::RepaintBoard()
     // The blank block where the two clue areas meet (there is none without clues).
     if (RowClueDepth > 0 && ColumnClueDepth > 0)
         SolidRectangle(canvas, PaperColor, 1, 1, RowClueDepth * C - 1, ColumnClueDepth * C - 1);
-
-    MainPicture->Canvas().Draw(0, 0, image);
+    return image;
 }
 
 void TForm1::DrawCell(int column, int row)
@@ -666,4 +688,316 @@ void TForm1::FormShow()
             ShowTipsWindow();
         FirstShow = 0;
     }
+}
+
+// ---- game and crossword files, pictures and printing ------------------------
+
+namespace {
+
+const QString ErrorCaption = QStringLiteral("Ошибка!");
+const QString SaveErrorText = QStringLiteral("Не могу открыть файл для сохранения");
+const QString LoadErrorText = QStringLiteral("Не могу открыть файл для загрузки");
+
+// Both files begin with the height and the width (signed 32-bit). The game file
+// then holds six bytes per cell, row by row: Solution and Mark of Grid,
+// RunLength and Struck of RowClues, RunLength and Struck of ColumnClues; then
+// WinShown (one byte), RowClueDepth and ColumnClueDepth (signed 32-bit). The
+// crossword file holds one Solution byte per cell. All little-endian.
+constexpr qint64 HeaderBytes = 8;
+constexpr qint64 GameCellBytes = 6;
+constexpr qint64 GameTrailerBytes = 9;
+constexpr qint64 CrosswordCellBytes = 1;
+
+constexpr qint64 FileBytes(qint64 cellBytes, qint64 trailerBytes, qint64 height, qint64 width)
+{
+    return HeaderBytes + cellBytes * height * width + trailerBytes;
+}
+
+void PutInt32(QByteArray& bytes, std::int32_t value)
+{
+    char b[4];
+    qToLittleEndian(value, b);
+    bytes.append(b, 4);
+}
+
+std::int32_t Int32At(const QByteArray& bytes, qint64 at)
+{
+    return qFromLittleEndian<std::int32_t>(bytes.constData() + at);
+}
+
+// The sizes in the header, when they are those of a puzzle and the file is
+// exactly as long as they say.
+bool SizesFit(const QByteArray& bytes, qint64 cellBytes, qint64 trailerBytes, int& height,
+              int& width)
+{
+    if (bytes.size() < HeaderBytes)
+        return false;
+    const std::int32_t h = Int32At(bytes, 0), w = Int32At(bytes, 4);
+    if (h < 1 || w < 1 || h > MaxPuzzleSide || w > MaxPuzzleSide)
+        return false;
+    if (bytes.size() != FileBytes(cellBytes, trailerBytes, h, w))
+        return false;
+    height = h;
+    width = w;
+    return true;
+}
+
+bool GameFileValid(const QByteArray& bytes, int& height, int& width)
+{
+    if (!SizesFit(bytes, GameCellBytes, GameTrailerBytes, height, width))
+        return false;
+    const auto* cell = reinterpret_cast<const unsigned char*>(bytes.constData()) + HeaderBytes;
+    for (qint64 i = 0; i < qint64(height) * width; ++i, cell += GameCellBytes)
+        if (cell[0] > 1 || cell[1] > csCrossed)
+            return false;
+    const qint64 trailer = HeaderBytes + GameCellBytes * height * width;
+    const std::int32_t rowDepth = Int32At(bytes, trailer + 1);
+    const std::int32_t columnDepth = Int32At(bytes, trailer + 5);
+    return rowDepth >= 0 && rowDepth <= width && columnDepth >= 0 && columnDepth <= height;
+}
+
+bool CrosswordFileValid(const QByteArray& bytes, int& height, int& width)
+{
+    if (!SizesFit(bytes, CrosswordCellBytes, 0, height, width))
+        return false;
+    const auto* cell = reinterpret_cast<const unsigned char*>(bytes.constData()) + HeaderBytes;
+    return std::all_of(cell, cell + qint64(height) * width, [](unsigned char b) { return b <= 1; });
+}
+
+// Writes the file (the old one is replaced only by a complete new one); the
+// box when that fails.
+bool SaveFile(const QString& fileName, const QByteArray& bytes)
+{
+    if (WriteWholeFile(fileName, bytes))
+        return true;
+    MessageBox(SaveErrorText, ErrorCaption);
+    return false;
+}
+
+} // namespace
+
+bool TForm1::AskSaveGame()
+{
+    if (Saved)
+        return true;
+    switch (MessageBox(QStringLiteral("Вы хотите сохранить текущую игру?"), AttentionCaption,
+                       MB_YESNOCANCEL)) {
+    case IDYES:
+        N5Click();
+        return Saved == 1;
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QByteArray TForm1::GameFileBytes() const
+{
+    const int h = PuzzleHeight(), w = PuzzleWidth();
+    QByteArray bytes;
+    bytes.reserve(FileBytes(GameCellBytes, GameTrailerBytes, h, w));
+    PutInt32(bytes, h);
+    PutInt32(bytes, w);
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const GridCell& g = Grid.Rows[r].Cells[c];
+            const ClueCell& rc = RowClues.Rows[r].Cells[c];
+            const ClueCell& cc = ColumnClues.Rows[r].Cells[c];
+            const char record[GameCellBytes] = {char(g.Solution), char(g.Mark),
+                                                char(rc.RunLength), char(rc.Struck),
+                                                char(cc.RunLength), char(cc.Struck)};
+            bytes.append(record, GameCellBytes);
+        }
+    bytes.append(char(WinShown));
+    PutInt32(bytes, RowClueDepth);
+    PutInt32(bytes, ColumnClueDepth);
+    return bytes;
+}
+
+QByteArray TForm1::CrosswordFileBytes() const
+{
+    const int h = PuzzleHeight(), w = PuzzleWidth();
+    QByteArray bytes;
+    bytes.reserve(FileBytes(CrosswordCellBytes, 0, h, w));
+    PutInt32(bytes, h);
+    PutInt32(bytes, w);
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+            bytes.append(char(Grid.Rows[r].Cells[c].Solution));
+    return bytes;
+}
+
+void TForm1::N5Click()
+{
+    if (Grid.RowCount == 0 || !SaveDialog1->Execute())
+        return;
+    if (SaveFile(SaveDialog1->FileName, GameFileBytes()))
+        Saved = 1;
+}
+
+void TForm1::N8Click()
+{
+    if (Grid.RowCount == 0 || !SaveDialog2->Execute())
+        return;
+    SaveFile(SaveDialog2->FileName, CrosswordFileBytes());
+}
+
+void TForm1::N6Click()
+{
+    if (AskSaveGame() && OpenDialog2->Execute())
+        LoadGame();
+}
+
+void TForm1::N9Click()
+{
+    if (AskSaveGame() && OpenDialog3->Execute())
+        LoadCrossword();
+}
+
+bool TForm1::LoadGame()
+{
+    QByteArray bytes;
+    int h = 0, w = 0;
+    if (!ReadWholeFile(OpenDialog2->FileName,
+                       FileBytes(GameCellBytes, GameTrailerBytes, MaxPuzzleSide, MaxPuzzleSide),
+                       bytes)
+        || !GameFileValid(bytes, h, w)) {
+        MessageBox(LoadErrorText, ErrorCaption);
+        return false;
+    }
+    ShowProgressWindow();
+    SetInputEnabled(false);
+    if (!ResizeMatrices(h, w))
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + HeaderBytes;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c, p += GameCellBytes) {
+            Grid.Rows[r].Cells[c] = {p[0], p[1]};
+            RowClues.Rows[r].Cells[c] = {p[2], p[3]};
+            ColumnClues.Rows[r].Cells[c] = {p[4], p[5]};
+        }
+    const qint64 trailer = p - reinterpret_cast<const unsigned char*>(bytes.constData());
+    WinShown = p[0];
+    RowClueDepth = Int32At(bytes, trailer + 1);
+    ColumnClueDepth = Int32At(bytes, trailer + 5);
+    FinishLoad();
+    return true;
+}
+
+bool TForm1::LoadCrossword()
+{
+    QByteArray bytes;
+    int h = 0, w = 0;
+    if (!ReadWholeFile(OpenDialog3->FileName,
+                       FileBytes(CrosswordCellBytes, 0, MaxPuzzleSide, MaxPuzzleSide), bytes)
+        || !CrosswordFileValid(bytes, h, w)) {
+        MessageBox(LoadErrorText, QStringLiteral("Error!"));
+        return false;
+    }
+    ShowProgressWindow();
+    SetInputEnabled(false);
+    if (!ResizeMatrices(h, w))
+        return false;
+    WinShown = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + HeaderBytes;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c, ++p) {
+            Grid.Rows[r].Cells[c] = {*p, csEmpty};
+            RowClues.Rows[r].Cells[c] = {0, 0};
+            ColumnClues.Rows[r].Cells[c] = {0, 0};
+        }
+    DeriveClues();
+    FinishLoad();
+    return true;
+}
+
+void TForm1::FinishLoad()
+{
+    HideProgressWindow();
+    SetInputEnabled(true);
+    Saved = 1;
+    LayoutBoard();
+    RepaintBoard();
+}
+
+void TForm1::FormCloseQuery(bool& CanClose)
+{
+    CanClose = AskSaveGame();
+}
+
+bool TForm1::ImportPicture(const QString& fileName)
+{
+    // A picture file that tells its size is refused before its pixels are read.
+    const QSize told = PictureFileSize(fileName);
+    if (told.isValid() && !PictureFitsPuzzle(told.width(), told.height()))
+        return false;
+    TBitmap picture;
+    picture.LoadFromFile(fileName);
+    if (!PictureFitsPuzzle(picture.Width(), picture.Height()))
+        return false;
+    BackupPicture->SetPicture(picture.ToImage());
+    if (!BuildCrosswordFromPicture())
+        return false;
+    LayoutBoard();
+    RepaintBoard();
+    return true;
+}
+
+void TForm1::N2Click()
+{
+    if (AskSaveGame() && OpenDialog1->Execute())
+        ImportPicture(OpenDialog1->FileName);
+}
+
+TBitmap TForm1::RenderBlankPuzzle(TColor penColor)
+{
+    if (!Grid.Rows)
+        return TBitmap();
+    StoreBoardGeometry();
+    return DrawBoard(penColor, false);
+}
+
+void TForm1::BMP1Click()
+{
+    if (!Grid.Rows || !SaveDialog3->Execute())
+        return;
+    RenderBlankPuzzle(LineColor).SaveToFile(SaveDialog3->FileName);
+    if (Application)
+        Application->MessageBox(QStringLiteral("Кроссворд сохранен успешно"), QStringLiteral("Ок"));
+}
+
+TRect FitToPage(int w, int h, int pageWidth, int pageHeight)
+{
+    if (w <= 0 || h <= 0)
+        return {};
+    const double scale = std::min(double(pageWidth - 40) / w, double(pageHeight - 40) / h);
+    const int printedWidth = int(w * scale), printedHeight = int(h * scale);
+    const int left = (pageWidth - printedWidth) / 2, top = (pageHeight - printedHeight) / 2;
+    return {left, top, pageWidth - left, pageHeight - top};
+}
+
+void TForm1::N11Click()
+{
+    if (Grid.RowCount == 0)
+        return;
+    TPrinter* printer = Printer();
+    if (Application)
+        printer->Title = Application->Title;
+    printer->BeginDoc();
+    try {
+        const TRect place = FitToPage(MainPicture->width(), MainPicture->height(),
+                                      printer->PageWidth(), printer->PageHeight());
+        printer->Canvas().StretchDraw(place, RenderBlankPuzzle(clBlack));
+        printer->EndDoc();
+    } catch (...) {
+        // A failed print leaves no job behind.
+        printer->Abort();
+        throw;
+    }
+}
+
+void TForm1::N17Click()
+{
+    PrinterSetupDialog1->Execute();
 }

@@ -7,6 +7,8 @@
 
 #include "ui_Unit1.h"
 
+#include <QByteArray>
+
 #include <cstdint>
 
 enum TCellState : unsigned char { csEmpty = 0, csFilled = 1, csCrossed = 2 };
@@ -115,6 +117,36 @@ public:
     void StepProgressWindow();
     void HideProgressWindow();
 
+    // ---- game and crossword files, pictures and printing ----
+    // The save prompt run before the puzzle is replaced and before closing:
+    // true to go on (nothing to save, saved, or not wanted).
+    bool AskSaveGame();
+    // Read the game file named by OpenDialog2 and the crossword file named by
+    // OpenDialog3. A file that is not exactly a valid puzzle is refused with a
+    // box and changes nothing; true when the puzzle was replaced.
+    bool LoadGame();
+    bool LoadCrossword();
+    // The files' bytes for the open puzzle.
+    QByteArray GameFileBytes() const;
+    QByteArray CrosswordFileBytes() const;
+    // Builds the puzzle from a picture file (a bad or oversized picture is
+    // refused before anything changes); true when the puzzle was replaced.
+    bool ImportPicture(const QString& fileName);
+    // The blank puzzle (clues and grid, no marks or strike lines) drawn like
+    // the board at the current window size, with the lines in penColor.
+    TBitmap RenderBlankPuzzle(TColor penColor);
+
+public slots:
+    void N5Click();   // save the game
+    void N6Click();   // load a game
+    void N8Click();   // save the crossword
+    void N9Click();   // load a crossword
+    void N2Click();   // import a BMP picture
+    void BMP1Click(); // export the blank puzzle as a BMP picture
+    void N11Click();  // print the blank puzzle
+    void N17Click();  // printer set-up
+    void FormCloseQuery(bool& CanClose);
+
 public slots:
     void N19Click();
     void FormShow();
@@ -125,6 +157,16 @@ public slots:
     void MainPictureMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
 
 private:
+    // The box when a picture of this size cannot make a puzzle; false then.
+    bool PictureFitsPuzzle(int width, int height);
+    // Stores BoardColumns, BoardRows and CellSize for the window's current size.
+    void StoreBoardGeometry();
+    // The board at the stored geometry; the player's marks and strike lines
+    // only with withMarks.
+    TBitmap DrawBoard(TColor lineColor, bool withMarks);
+    // The end of both loaders: the window back, the new board laid out and drawn.
+    void FinishLoad();
+
     struct ProgressCount;
     void DeriveClues(ProgressCount* progress);
     bool BoardCellAt(int X, int Y, int& column, int& row) const;
@@ -135,3 +177,8 @@ extern TForm1* Form1;
 
 // The caption of the main window, which also tells a running copy of the program.
 extern const char MainWindowCaption[];
+
+// The place of a picture of w x h pixels printed on a page of pageWidth x
+// pageHeight printer pixels: as large as fits within a margin of 20 pixels,
+// in its own proportions, centred.
+TRect FitToPage(int w, int h, int pageWidth, int pageHeight);

@@ -1,6 +1,6 @@
 // Runs the tests headless with the application object in place. A message box
-// that no test answers fails the running test; so does a form binding whose
-// signal or slot does not exist.
+// or a file or printer dialog that no test answers fails the running test; so
+// does a form binding whose signal or slot does not exist.
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
 
@@ -39,6 +39,14 @@ int main(int argc, char** argv)
         ADD_FAILURE() << "unexpected message box: " << r.Caption.toStdString() << ": "
                       << r.Text.toStdString();
         return (r.Flags & 0x0F) == MB_OK ? IDOK : IDCANCEL;
+    });
+    SetFileDialogHandler([](TFileDialogRequest& r) {
+        ADD_FAILURE() << "unexpected file dialog: " << r.Name.toStdString();
+        return false;
+    });
+    SetPrinterSetupHandler([](QPrinter&) {
+        ADD_FAILURE() << "unexpected printer set-up dialog";
+        return false;
     });
     return RUN_ALL_TESTS();
 }

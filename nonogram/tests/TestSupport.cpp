@@ -22,6 +22,23 @@ MessageBoxLog::~MessageBoxLog()
     SetMessageBoxHandler(Previous);
 }
 
+FileDialogLog::FileDialogLog(std::initializer_list<QString> answers) : Answers(answers)
+{
+    Previous = SetFileDialogHandler([this](TFileDialogRequest& r) {
+        Requests.push_back(r);
+        if (Answers.empty())
+            return false;
+        r.FileName = Answers.front();
+        Answers.pop_front();
+        return !r.FileName.isEmpty();
+    });
+}
+
+FileDialogLog::~FileDialogLog()
+{
+    SetFileDialogHandler(Previous);
+}
+
 QImage PictureFrom(const std::vector<std::string>& rows)
 {
     const int h = int(rows.size()), w = rows.empty() ? 0 : int(rows[0].size());

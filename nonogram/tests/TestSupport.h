@@ -26,6 +26,19 @@ private:
     TMessageBoxHandler Previous;
 };
 
+// Answers every file dialog in turn with the given names ("" cancels, and so
+// does a dialog beyond the list) and records the requests.
+class FileDialogLog {
+public:
+    explicit FileDialogLog(std::initializer_list<QString> answers = {});
+    ~FileDialogLog();
+    std::vector<TFileDialogRequest> Requests;
+    std::deque<QString> Answers;
+
+private:
+    TFileDialogHandler Previous;
+};
+
 // A picture from rows of '#' (filled, white pixel) and '.' (empty, black pixel).
 QImage PictureFrom(const std::vector<std::string>& rows);
 

@@ -1,7 +1,17 @@
 #include "vcl/Dialogs.h"
 
-#include <QPushButton>
+#include "vcl/Printers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTranslator>
 
 namespace {
 
@@ -85,4 +95,151 @@ int ShowMessageBox(const TMessageBoxRequest& request)
 int MessageBox(const QString& text, const QString& caption, unsigned flags)
 {
     return ShowMessageBox({text, caption, flags, false});
+}
+
+// ---- file and printer dialogs ------------------------------------------------
+
+namespace {
+
+TFileDialogHandler& FileHandler()
+{
+    static TFileDialogHandler handler;
+    return handler;
+}
+
+TPrinterSetupHandler& PrinterHandler()
+{
+    static TPrinterSetupHandler handler;
+    return handler;
+}
+
+// "Rastrikon|*.PZM" -> "Rastrikon (*.PZM)"; masks within one entry are
+// separated by ';'.
+QStringList NameFilters(const QString& filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QStringList masks = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        result << parts[i].trimmed() + QStringLiteral(" (") + masks.join(QLatin1Char(' '))
+                      + QLatin1Char(')');
+    }
+    return result;
+}
+
+QString Suffix(const QString& defaultExt)
+{
+    QString ext = defaultExt.trimmed();
+    while (ext.startsWith(QLatin1Char('*')) || ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    return ext;
+}
+
+} // namespace
+
+TFileDialogHandler SetFileDialogHandler(TFileDialogHandler handler)
+{
+    TFileDialogHandler previous = std::move(FileHandler());
+    FileHandler() = std::move(handler);
+    return previous;
+}
+
+TPrinterSetupHandler SetPrinterSetupHandler(TPrinterSetupHandler handler)
+{
+    TPrinterSetupHandler previous = std::move(PrinterHandler());
+    PrinterHandler() = std::move(handler);
+    return previous;
+}
+
+void UseRussianDialogTexts()
+{
+    static bool done = false;
+    if (done || !qApp)
+        return;
+    done = true;
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral("qtbase_ru"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+TOpenDialog::TOpenDialog(QWidget* parent) : QWidget(parent)
+{
+    // A component without a face of its own.
+    setVisible(false);
+}
+
+bool TOpenDialog::Execute()
+{
+    const TFileDialogKind kind = Kind();
+    if (FileHandler()) {
+        TFileDialogRequest request{kind, objectName(), Filter, DefaultExt, InitialDir, FileName};
+        if (!FileHandler()(request) || request.FileName.isEmpty())
+            return false;
+        FileName = request.FileName;
+        return true;
+    }
+
+    UseRussianDialogTexts();
+    QString caption = Title;
+    if (caption.isEmpty())
+        caption = kind == fdSave ? QStringLiteral("Сохранить как") : QStringLiteral("Открыть");
+    QFileDialog dialog(window(), caption);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (kind == fdSave) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    // Qt's dialog matches the masks in either case.
+    const QStringList filters = NameFilters(Filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(Suffix(DefaultExt));
+
+    // The folder of the last choice, else the initial folder, else the current one.
+    const QFileInfo last(FileName);
+    QString folder;
+    if (!FileName.isEmpty() && last.absoluteDir().exists())
+        folder = last.absolutePath();
+    else if (!InitialDir.isEmpty())
+        folder = QDir::current().absoluteFilePath(InitialDir);
+    else
+        folder = QDir::currentPath();
+    dialog.setDirectory(QDir::cleanPath(folder));
+    if (!FileName.isEmpty())
+        dialog.selectFile(last.fileName());
+
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty())
+        return false;
+    FileName = chosen.front();
+    return true;
+}
+
+TPrinterSetupDialog::TPrinterSetupDialog(QWidget* parent) : QWidget(parent)
+{
+    setVisible(false);
+}
+
+bool TPrinterSetupDialog::Execute()
+{
+    QPrinter& printer = Printer()->Device();
+    if (PrinterHandler())
+        return PrinterHandler()(printer);
+
+    UseRussianDialogTexts();
+    QPrintDialog dialog(&printer, window());
+    dialog.setWindowTitle(QStringLiteral("Настройка принтера"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    return dialog.exec() == QDialog::Accepted;
 }

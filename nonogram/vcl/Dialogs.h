@@ -1,4 +1,6 @@
-// System message boxes: text, caption and a set of buttons, no owner window.
+// System message boxes, and the file and printer dialogs (below).
+//
+// Message boxes: text, caption and a set of buttons, no owner window.
 // They are application-modal: while one is up no window of the program takes
 // input, so no event handler runs again underneath it.
 //
@@ -7,8 +9,11 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 
 #include <functional>
+
+class QPrinter;
 
 constexpr unsigned MB_OK = 0x00;
 constexpr unsigned MB_OKCANCEL = 0x01;
@@ -44,3 +49,90 @@ int ShowMessageBox(const TMessageBoxRequest& request);
 
 // The system message box without an owner window.
 int MessageBox(const QString& text, const QString& caption, unsigned flags = MB_OK);
+
+// ---- file and printer dialogs ------------------------------------------------
+//
+// The dialogs are components of their form: hidden widgets in the form
+// description, named and set up there (Filter, DefaultExt, InitialDir). Execute
+// runs Qt's own file dialog (not the desktop's) and keeps the chosen name in
+// FileName, which the next Execute offers again.
+//
+// A test chooses through SetFileDialogHandler: every Execute then hands its
+// request to the handler instead of showing a dialog; the handler puts the
+// chosen name into the request's FileName and answers true, or answers false
+// for a cancelled dialog.
+
+enum TFileDialogKind { fdOpen, fdSave };
+
+struct TFileDialogRequest {
+    TFileDialogKind Kind = fdOpen;
+    QString Name;        // the component's name ("OpenDialog2")
+    QString Filter;      // "Description|*.EXT" pairs
+    QString DefaultExt;
+    QString InitialDir;
+    QString FileName;    // the name kept from the last use; the handler puts the choice here
+};
+
+using TFileDialogHandler = std::function<bool(TFileDialogRequest&)>;
+
+// Installs the handler that answers every file dialog (an empty one restores
+// the real dialogs); returns the previous handler.
+TFileDialogHandler SetFileDialogHandler(TFileDialogHandler handler);
+
+class TOpenDialog : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TOpenDialog(QWidget* parent = nullptr);
+
+    // "Description|mask;mask|Description|mask": masks match names in either case.
+    QString Filter;
+    // Added to a typed name that has no extension ("*.PZM" and "PZM" both mean ".PZM").
+    QString DefaultExt;
+    // The folder shown when FileName names none; relative to the current folder.
+    QString InitialDir;
+    // The chosen file, kept between uses.
+    QString FileName;
+    QString Title;
+
+    void setFilter(const QString& filter) { Filter = filter; }
+    void setDefaultExt(const QString& ext) { DefaultExt = ext; }
+    void setInitialDir(const QString& dir) { InitialDir = dir; }
+    void setTitle(const QString& title) { Title = title; }
+
+    // True when a file was chosen (its name is then in FileName).
+    bool Execute();
+
+protected:
+    virtual TFileDialogKind Kind() const { return fdOpen; }
+};
+
+// Asks for a name to save under; an existing file is replaced without a question.
+class TSaveDialog : public TOpenDialog {
+    Q_OBJECT
+
+public:
+    explicit TSaveDialog(QWidget* parent = nullptr) : TOpenDialog(parent) {}
+
+protected:
+    TFileDialogKind Kind() const override { return fdSave; }
+};
+
+// The printer set-up: printer, paper and orientation of the program's printer
+// (Printer(), vcl/Printers.h), used by the next print. A test answers it
+// through SetPrinterSetupHandler, which gets the printer to change.
+using TPrinterSetupHandler = std::function<bool(QPrinter&)>;
+TPrinterSetupHandler SetPrinterSetupHandler(TPrinterSetupHandler handler);
+
+class TPrinterSetupDialog : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TPrinterSetupDialog(QWidget* parent = nullptr);
+    // True when the set-up was confirmed.
+    bool Execute();
+};
+
+// The Qt dialogs speak Russian like the program (when Qt's translations are
+// installed). Done once, before the first file or printer dialog is shown.
+void UseRussianDialogTexts();

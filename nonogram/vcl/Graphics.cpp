@@ -1,8 +1,14 @@
 #include "vcl/Graphics.h"
 
+#include "vcl/Forms.h"
+#include "vcl/SysUtils.h"
+
 #include <QFontMetrics>
 #include <QHash>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
+#include <QBuffer>
 
 #include <algorithm>
 #include <cstring>
@@ -358,4 +364,33 @@ void TBitmap::Assign(const QImage& image)
 {
     Image = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
     CanvasObject.Changed(Image.rect());
+}
+
+QSize PictureFileSize(const QString& fileName)
+{
+    QImageReader reader(fileName);
+    reader.setDecideFormatFromContent(true);
+    return reader.size();
+}
+
+void TBitmap::LoadFromFile(const QString& fileName)
+{
+    QImageReader reader(fileName);
+    reader.setDecideFormatFromContent(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw Exception(QStringLiteral("Не удаётся прочитать картинку из файла ") + fileName);
+    Assign(image);
+}
+
+void TBitmap::SaveToFile(const QString& fileName) const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "bmp");
+    // Qt writes pictures of 32-bit pixels as 24-bit BMP files.
+    if (Image.isNull() || !writer.write(Image.convertToFormat(QImage::Format_RGB32))
+        || !WriteWholeFile(fileName, bytes))
+        throw Exception(QStringLiteral("Не удаётся записать картинку в файл ") + fileName);
 }

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -77,6 +78,10 @@ struct TFont {
 
 class TBitmap;
 
+// The size a picture file gives in its header, without reading the pixels;
+// invalid when the file cannot tell.
+QSize PictureFileSize(const QString& fileName);
+
 class TCanvas {
 public:
     explicit TCanvas(QImage* target);
@@ -135,6 +140,15 @@ public:
     const QImage& ToImage() const { return Image; }
     // Takes a picture (any format) and keeps it as 32-bit pixels.
     void Assign(const QImage& image);
+
+    // Reads a picture file: BMP of any depth, or another format Qt reads (told
+    // by the content). Throws Exception when the file cannot be read; the
+    // picture is unchanged then.
+    void LoadFromFile(const QString& fileName);
+    // Writes the picture as a 24-bit Windows BMP file. The file is replaced
+    // only when the whole picture was written; otherwise the old one stays and
+    // Exception is thrown.
+    void SaveToFile(const QString& fileName) const;
 
 private:
     QImage Image;
