@@ -1,6 +1,5 @@
 #include "TextLines.h"
 
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -74,16 +73,4 @@ QByteArray ToWindows1251(const QString& text)
 {
     QStringEncoder encoder("windows-1251");
     return encoder.encode(text);
-}
-
-bool WriteWholeFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }

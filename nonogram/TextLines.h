@@ -3,6 +3,8 @@
 // fixed size.
 #pragma once
 
+#include "vcl/SysUtils.h"  // WriteWholeFile
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -33,7 +35,3 @@ private:
 
 QString FromWindows1251(const QByteArray& bytes);
 QByteArray ToWindows1251(const QString& text);
-
-// Writes the whole file anew: a new file is written and renamed into place,
-// so a failed write leaves the old file as it was. False on any failure.
-bool WriteWholeFile(const QString& path, const QByteArray& bytes);
