@@ -2,6 +2,7 @@
 // order (the first is the main window) and the message loop.
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Unit3.h"
 #include "OptionsUnit.h"
 #include "vcl/Forms.h"
 
@@ -14,6 +15,7 @@ int ProjectMain(int argc, char** argv)
         Application->Title = QStringLiteral("Растрикон");
         Application->CreateForm(Form1);
         Application->CreateForm(Form2);
+        Application->CreateForm(Form3);
         Application->CreateForm(OptionsForm);
         Application->Run();
     } catch (const std::exception& e) {

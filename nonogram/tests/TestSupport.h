@@ -8,10 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <deque>
+#include <ostream>
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+// Texts in test failures as text.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 // Records every message box shown while it lives and answers them in turn from
 // the given answers (then IDOK for an OK box, IDCANCEL for the others).

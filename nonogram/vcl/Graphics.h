@@ -138,6 +138,10 @@ public:
     const TCanvas& Canvas() const { return CanvasObject; }
 
     const QImage& ToImage() const { return Image; }
+    // Row y of the picture, Width() pixels; writes through it bypass the
+    // canvas and its change notification.
+    QRgb* ScanLine(int y) { return reinterpret_cast<QRgb*>(Image.scanLine(y)); }
+    const QRgb* ScanLine(int y) const { return reinterpret_cast<const QRgb*>(Image.constScanLine(y)); }
     // Takes a picture (any format) and keeps it as 32-bit pixels.
     void Assign(const QImage& image);
 
