@@ -3,7 +3,11 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "Unit4.h"
+#include "Unit6.h"
 #include "OptionsUnit.h"
+#include "Unit7.h"
+#include "Unit8.h"
 #include "vcl/Forms.h"
 
 int ProjectMain(int argc, char** argv)
@@ -16,7 +20,11 @@ int ProjectMain(int argc, char** argv)
         Application->CreateForm(Form1);
         Application->CreateForm(Form2);
         Application->CreateForm(Form3);
+        Application->CreateForm(Form4);
+        Application->CreateForm(Form6);
         Application->CreateForm(OptionsForm);
+        Application->CreateForm(Form7);
+        Application->CreateForm(TipsForm);
         Application->Run();
     } catch (const std::exception& e) {
         Application->ShowException(e);

@@ -1,5 +1,7 @@
 #include "TextLines.h"
 
+#include "LeadingNumber.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -73,4 +75,23 @@ QByteArray ToWindows1251(const QString& text)
 {
     QStringEncoder encoder("windows-1251");
     return encoder.encode(text);
+}
+
+std::optional<QString> PickNumberedText(const QString& path, int limit,
+                                        const std::function<int(int count)>& choose)
+{
+    TextLineReader file(path);
+    if (!file.IsOpen())
+        return std::nullopt;
+    QByteArray line;
+    file.ReadLine(line, limit);
+    const int k = choose(LeadingNumber(line));
+    if (k <= 0)
+        return std::nullopt;
+    line.clear();
+    // Reads past the end give empty texts; the last of them is the result.
+    for (int i = 0; i < k; ++i)
+        if (file.ReadLine(line, limit) == LineRead::End)
+            break;
+    return FromWindows1251(line);
 }

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 enum class LineRead {
     Line,      // a whole line, its line end removed
     LongLine,  // the first `limit` characters of a longer line; every later read is End
@@ -35,3 +38,12 @@ private:
 
 QString FromWindows1251(const QByteArray& bytes);
 QByteArray ToWindows1251(const QString& text);
+
+// A file of numbered texts: the count on its first line (a leading number),
+// then one text per line. choose(count) gives the number k of the text to
+// show, or 0 for none; then k lines are read and the last one is the text.
+// It is empty when the file ends before line k + 1, and after a line longer
+// than `limit` (that line itself gives its first `limit` characters).
+// Nothing when the file cannot be opened or choose gives 0.
+std::optional<QString> PickNumberedText(const QString& path, int limit,
+                                        const std::function<int(int count)>& choose);

@@ -2,6 +2,8 @@
 
 #include "AllocationTracker.h"
 #include "Unit2.h"
+#include "Unit4.h"
+#include "Unit8.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Printers.h"
 #include "vcl/SysUtils.h"
@@ -120,9 +122,19 @@ TForm1::~TForm1() = default;
 
 // ---- windows of other units -------------------------------------------------
 
-void TForm1::ShowWinWindow() {}
+void TForm1::ShowWinWindow()
+{
+    if (Form4)
+        Form4->Show();
+}
+
 void TForm1::ShowStartWizard() {}
-void TForm1::ShowTipsWindow() {}
+
+void TForm1::ShowTipsWindow()
+{
+    if (TipsForm)
+        TipsForm->Show();
+}
 
 void TForm1::ShowProgressWindow()
 {

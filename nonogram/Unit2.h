@@ -12,6 +12,10 @@ class TForm2 : public TForm, public Ui::Form2 {
 public:
     explicit TForm2(QWidget* parent = nullptr);
 
+    // The work it reports on runs without returning to the message loop, so
+    // the window paints itself once it is up, and the bar at every move.
+    void Show();
+
 public slots:
     void FormShow();
 };

@@ -1,58 +1,15 @@
 // The options form and its configuration file.
-#include "TestSupport.h"
+#include "SettingsSupport.h"
 
-#include "OptionsUnit.h"
 #include "TextLines.h"
 
-#include <QDir>
-#include <QFile>
 #include <QRadioButton>
-#include <QTemporaryDir>
-
-#include <memory>
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-// Runs in an empty current directory with a main window whose settings the
-// options form takes over.
-class OptionsFixture : public ::testing::Test {
+class OptionsFixture : public SettingsFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        savedForm1 = Form1;
-        main = std::make_unique<TForm1>();
-        Form1 = main.get();
-    }
-    void TearDown() override
-    {
-        options.reset();
-        main.reset();
-        Form1 = savedForm1;
-        QDir::setCurrent(oldDir);
-    }
-    // Creates the form as the program does at start-up.
-    TOptionsForm& Create()
-    {
-        options.reset();
-        options = std::make_unique<TOptionsForm>();
-        return *options;
-    }
+    TOptionsForm& Create() { return CreateOptions(); }
     static std::vector<int> Settings(const TOptionsSettings& s)
     {
         return {s.bAnyWinVariant, s.bLetLinesLiveWhenNewGame, s.bTipsWindow};
@@ -62,11 +19,6 @@ protected:
         return {f.RadioGroup1->ItemIndex(), f.RadioGroup2->ItemIndex(), f.CheckBox1->Checked()};
     }
 
-    QTemporaryDir dir;
-    QString oldDir;
-    TForm1* savedForm1 = nullptr;
-    std::unique_ptr<TForm1> main;
-    std::unique_ptr<TOptionsForm> options;
 };
 
 const QByteArray Golden = [] {

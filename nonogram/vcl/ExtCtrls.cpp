@@ -92,6 +92,10 @@ void TImage::paintEvent(QPaintEvent* e)
         QRect dirty = e->rect().intersected(target);
         p.drawImage(dirty.topLeft(), Bitmap.ToImage(), dirty.translated(-target.topLeft()));
     } else {
+        // Enlarged pictures keep their square pixels; reduced ones are
+        // smoothed so that thin lines do not drop out.
+        if (target.width() < Bitmap.Width() || target.height() < Bitmap.Height())
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(target, Bitmap.ToImage());
     }
 }

@@ -104,6 +104,15 @@ void TLabel::setAutoSize(bool on)
         resize(sizeHint());
 }
 
+// The description's text is set after its properties: size to it when the
+// label is shown.
+bool TLabel::event(QEvent* e)
+{
+    if (e->type() == QEvent::Show && AutoSizeOn)
+        resize(sizeHint());
+    return QLabel::event(e);
+}
+
 void TLabel::mouseReleaseEvent(QMouseEvent* e)
 {
     QLabel::mouseReleaseEvent(e);

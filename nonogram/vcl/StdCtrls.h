@@ -70,8 +70,8 @@ private:
     int PendingIndex = -1;
 };
 
-// A label; an AutoSize label takes the size of its text whenever the program
-// sets it. OnClick on a left click.
+// A label; an AutoSize label takes the size of its text from the form's
+// description and whenever the program sets it. OnClick on a left click.
 class TLabel : public QLabel {
     Q_OBJECT
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
@@ -91,6 +91,7 @@ signals:
     void OnClick();
 
 protected:
+    bool event(QEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:

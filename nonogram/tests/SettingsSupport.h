@@ -1,0 +1,66 @@
+// Helpers for the tests of the options form and the message windows: whole
+// files, and a fixture that runs in an empty current directory with a main
+// window and, once created, the options form.
+#pragma once
+
+#include "TestSupport.h"
+
+#include "OptionsUnit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class SettingsFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        oldDir = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        savedForm1 = Form1;
+        savedOptions = OptionsForm;
+        main = std::make_unique<TForm1>();
+        Form1 = main.get();
+    }
+    void TearDown() override
+    {
+        OptionsForm = savedOptions;
+        options.reset();
+        main.reset();
+        Form1 = savedForm1;
+        QDir::setCurrent(oldDir);
+    }
+    // Creates the options form as the program does at start-up (it reads
+    // pzm.cfg in the current directory).
+    TOptionsForm& CreateOptions()
+    {
+        OptionsForm = nullptr;
+        options.reset();
+        options = std::make_unique<TOptionsForm>();
+        OptionsForm = options.get();
+        return *options;
+    }
+
+    QTemporaryDir dir;
+    QString oldDir;
+    TForm1* savedForm1 = nullptr;
+    TOptionsForm* savedOptions = nullptr;
+    std::unique_ptr<TForm1> main;
+    std::unique_ptr<TOptionsForm> options;
+};
