@@ -37,16 +37,13 @@ namespace {
 
 bool ValidPlane(int32_t plane) { return plane >= 0 && plane < PlaneCount; }
 
-int32_t Rows() { return vnumpoles < 0 ? 0 : vnumpoles > PoleRows ? PoleRows : vnumpoles; }
-int32_t Columns() { return hnumpoles < 0 ? 0 : hnumpoles > PoleColumns ? PoleColumns : hnumpoles; }
-
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // Calls f(cell) for every cell of the used board.
 template <class F>
 void ForUsedBoard(int32_t plane, F f)
 {
-    const int32_t rows = Rows(), columns = Columns();
+    const int32_t rows = UsedRows(), columns = UsedColumns();
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < columns; ++c)
             f(Pole[plane][r][c]);
@@ -62,14 +59,16 @@ int32_t CountUsedBoard(int32_t plane, F test)
     return n;
 }
 
-// Positive modulo.
-int32_t Wrap(int32_t v, int32_t n)
-{
-    int32_t m = v % n;
-    return m < 0 ? m + n : m;
-}
-
 }  // namespace
+
+int32_t UsedRows() { return Clamp(vnumpoles, 0, PoleRows); }
+int32_t UsedColumns() { return Clamp(hnumpoles, 0, PoleColumns); }
+
+int32_t WrapIndex(int64_t value, int32_t size)
+{
+    int64_t m = value % size;
+    return int32_t(m < 0 ? m + size : m);
+}
 
 void ClearPlane(int32_t plane)
 {
@@ -121,8 +120,8 @@ int32_t CountCodeInRect(int32_t plane, int32_t r0, int32_t c0, int32_t r1, int32
         return 0;
     r0 = r0 < 0 ? 0 : r0;
     c0 = c0 < 0 ? 0 : c0;
-    r1 = r1 > Rows() - 1 ? Rows() - 1 : r1;
-    c1 = c1 > Columns() - 1 ? Columns() - 1 : c1;
+    r1 = r1 > UsedRows() - 1 ? UsedRows() - 1 : r1;
+    c1 = c1 > UsedColumns() - 1 ? UsedColumns() - 1 : c1;
     int32_t n = 0;
     for (int32_t r = r0; r <= r1; ++r)
         for (int32_t c = c0; c <= c1; ++c)
@@ -147,7 +146,7 @@ void OverlayPlane(int32_t destination, int32_t source)
 {
     if (!ValidPlane(destination) || !ValidPlane(source))
         return;
-    const int32_t rows = Rows(), columns = Columns();
+    const int32_t rows = UsedRows(), columns = UsedColumns();
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < columns; ++c)
             if (Pole[source][r][c] != 0)
@@ -158,7 +157,7 @@ void ErasePlaneCells(int32_t destination, int32_t mask)
 {
     if (!ValidPlane(destination) || !ValidPlane(mask))
         return;
-    const int32_t rows = Rows(), columns = Columns();
+    const int32_t rows = UsedRows(), columns = UsedColumns();
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < columns; ++c)
             if (Pole[mask][r][c] != 0)
@@ -176,8 +175,8 @@ int32_t WrapCell(int32_t& row, int32_t& column)
     if (vnumpoles <= 0 || hnumpoles <= 0)
         return 0;
     // A true modulo: any coordinate, however far off, comes onto the board.
-    row = Wrap(row, vnumpoles);
-    column = Wrap(column, hnumpoles);
+    row = WrapIndex(row, vnumpoles);
+    column = WrapIndex(column, hnumpoles);
     return 1;
 }
 
@@ -187,7 +186,7 @@ void ComputeUpperStock()
         UpperStock = CountEmpty(UnitPlane) - endgamethreshold - CountUnits(StockPlane);
         return;
     }
-    const int32_t rows = Rows(), columns = Columns();
+    const int32_t rows = UsedRows(), columns = UsedColumns();
     int32_t smallest = vnumpoles;
     int32_t overflow = 0;
     for (int32_t c = 0; c < columns; ++c) {

@@ -96,6 +96,11 @@ int32_t WrapCell(int32_t& row, int32_t& column);
 // Free room for the stock less endgamethreshold: UpperStock, and per column
 // ColumnStockCount and ColumnRoom when the stock enters by columns.
 void ComputeUpperStock();
+// The used board's rows and columns, held within the plane.
+int32_t UsedRows();
+int32_t UsedColumns();
+// value modulo size in 0 .. size - 1, for any value (size > 0).
+int32_t WrapIndex(int64_t value, int32_t size);
 // The integer part of a real, held within the int32 range (NaN gives 0).
 int32_t RealToInt(float x);
 // GameScore plus delta, held within the int32 range.

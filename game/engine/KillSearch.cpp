@@ -13,18 +13,9 @@ int8_t (&Match)[PoleRows][PoleColumns] = Pole[MatchPlane];
 int8_t (&Work)[PoleRows][PoleColumns] = Pole[WorkPlane];
 int8_t (&Keep)[PoleRows][PoleColumns] = Pole[KeepPlane];
 
-int32_t Rows() { return vnumpoles < 0 ? 0 : vnumpoles > PoleRows ? PoleRows : vnumpoles; }
-int32_t Columns() { return hnumpoles < 0 ? 0 : hnumpoles > PoleColumns ? PoleColumns : hnumpoles; }
-
 bool IsJoker(int8_t v) { return v == Joker || v == CrackerJoker || v == FixedJoker; }
 // A unit, as opposed to a map cell: codes 1..15.
 bool IsUnit(int8_t v) { return v > 0 && v < Stone; }
-
-int32_t Mod(int32_t v, int32_t n)
-{
-    int32_t m = v % n;
-    return m < 0 ? m + n : m;
-}
 
 void Kill(int32_t r, int32_t c)
 {
@@ -46,7 +37,7 @@ int32_t lineMinimum = 0;
 template <class Search>
 void ForColourPasses(Search search)
 {
-    const int32_t rows = Rows(), columns = Columns();
+    const int32_t rows = UsedRows(), columns = UsedColumns();
     int32_t jokers = 0;
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < columns; ++c)
@@ -142,7 +133,7 @@ void KillQueuedGroup(int32_t start, int32_t n, int32_t units)
 // Labels the groups whose cells start the search in the pass for colour d.
 void LabelGroups(int8_t d)
 {
-    const int32_t rows = Rows(), columns = Columns();
+    const int32_t rows = UsedRows(), columns = UsedColumns();
     std::memset(WaveGrid, 0, sizeof WaveGrid);
     groups.count = 0;
     int32_t next = 0;
@@ -167,7 +158,7 @@ void LabelGroups(int8_t d)
 // stopping at its edge, or after one board length when it wraps.
 int32_t RunLength(int32_t r, int32_t c, int32_t dr, int32_t dc, int8_t v)
 {
-    const int32_t rows = Rows(), columns = Columns();
+    const int32_t rows = UsedRows(), columns = UsedColumns();
     int32_t limit = PlaneCells;
     if (dc > 0)
         limit = (docyclemode & 1) ? columns : columns - c;
@@ -230,11 +221,11 @@ void MarkLineKill(int32_t kind, int32_t r0, int32_t c0, int32_t r1, int32_t c1)
     int32_t length = kind <= 1 ? c1 - c0 + 1 : r1 - r0 + 1;
     if (length < lineMinimum)
         return;
-    const int32_t rows = Rows(), columns = Columns();
+    const int32_t rows = UsedRows(), columns = UsedColumns();
     static const int32_t stepRow[4] = {0, 1, 1, 1};
     static const int32_t stepColumn[4] = {1, 1, 0, -1};
     const int32_t dr = stepRow[kind], dc = stepColumn[kind];
-    int32_t r = Mod(r0, rows), c = Mod(c0, columns);
+    int32_t r = WrapIndex(r0, rows), c = WrapIndex(c0, columns);
     auto step = [&] {
         r += dr;
         c += dc;
@@ -261,7 +252,7 @@ void FindLineKills(int32_t directionPass, int32_t minimum)
 {
     linePass = directionPass;
     lineMinimum = minimum;
-    const int32_t rows = Rows(), columns = Columns();
+    const int32_t rows = UsedRows(), columns = UsedColumns();
     ForColourPasses([&](int8_t d) {
         for (int32_t r = 0; r < rows; ++r)
             for (int32_t c = 0; c < columns; ++c) {
@@ -328,7 +319,7 @@ void KillRectangle(int32_t row, int32_t column)
 
 void FindGroupKills()
 {
-    const int32_t rows = Rows(), columns = Columns();
+    const int32_t rows = UsedRows(), columns = UsedColumns();
     ForColourPasses([&](int8_t d) {
         LabelGroups(d);
         for (int32_t r = 0; r < rows; ++r)
@@ -383,7 +374,7 @@ int32_t GameKillCheck()
 int32_t ClickKillAt(int32_t row, int32_t column)
 {
     const int32_t s0 = GameScore;
-    if (row < 0 || row >= Rows() || column < 0 || column >= Columns() || Units[row][column] == 0)
+    if (row < 0 || row >= UsedRows() || column < 0 || column >= UsedColumns() || Units[row][column] == 0)
         return 0;
     CopyPlane(KeepPlane, UnitPlane);
     CopyPlane(MatchPlane, UnitPlane);

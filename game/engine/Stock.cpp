@@ -10,9 +10,6 @@ namespace {
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-int32_t ColumnsUsed() { return Clamp(hnumpoles, 0, PoleColumns); }
-int32_t RowsUsed() { return Clamp(vnumpoles, 0, PoleRows); }
-
 // Tops the stock up with code to its quota, counting board and stock.
 int32_t TopUpQuota(int32_t quota, int32_t code, int32_t n)
 {
@@ -36,13 +33,13 @@ int32_t LayoutAnywhere(int32_t n, int32_t lo, int32_t hi)
 
 int32_t PlaceInColumn(int32_t count, int32_t lo, int32_t hi, int32_t column)
 {
-    return PlaceRandomUnits(count, lo, hi, StockPlane, 0, column, RowsUsed() - 1, column);
+    return PlaceRandomUnits(count, lo, hi, StockPlane, 0, column, UsedRows() - 1, column);
 }
 
 int32_t LayoutByColumns(int32_t n, int32_t lo, int32_t hi)
 {
-    const int32_t columns = ColumnsUsed();
-    const int32_t rows = RowsUsed();
+    const int32_t columns = UsedColumns();
+    const int32_t rows = UsedRows();
     int32_t count[PoleColumns] = {};
     int32_t d = Clamp(RandomRound(nextphdifference), 1, vnumpoles < 1 ? 1 : vnumpoles);
 
@@ -278,7 +275,7 @@ int32_t StockToBoard(int32_t n)
 
 int32_t TransferStock(int32_t n)
 {
-    const int32_t rows = RowsUsed(), columns = ColumnsUsed();
+    const int32_t rows = UsedRows(), columns = UsedColumns();
     int8_t(&stock)[PoleRows][PoleColumns] = Pole[StockPlane];
     int8_t(&board)[PoleRows][PoleColumns] = Pole[UnitPlane];
     int32_t moved = 0;

@@ -16,9 +16,6 @@ namespace {
 
 bool GameIsOver() { return GameOverState != 0 || GiveUpRequest != 0; }
 
-int32_t Rows() { return vnumpoles < 0 ? 0 : vnumpoles > PoleRows ? PoleRows : vnumpoles; }
-int32_t Columns() { return hnumpoles < 0 ? 0 : hnumpoles > PoleColumns ? PoleColumns : hnumpoles; }
-
 // Phases 5 and 10: the kill check, then a wait for the fade after a kill.
 void KillCheckPhase(int32_t switchedOff, int32_t& pending, int32_t again, int32_t next, bool byPlayer)
 {
@@ -48,7 +45,7 @@ void KillCheckPhase(int32_t switchedOff, int32_t& pending, int32_t again, int32_
 
 void ApplyGravity()
 {
-    const int32_t rows = Rows(), columns = Columns();
+    const int32_t rows = UsedRows(), columns = UsedColumns();
     for (int32_t c = 0; c < columns; ++c) {
         int32_t fill = rows - 1;
         for (int32_t r = rows - 1; r >= 0; --r) {
@@ -63,7 +60,7 @@ void ApplyGravity()
 
 void ApplyStockGravity()
 {
-    const int32_t rows = Rows(), columns = Columns();
+    const int32_t rows = UsedRows(), columns = UsedColumns();
     for (int32_t c = 0; c < columns; ++c) {
         int32_t floor = vnumpoles;
         if (nextphfrom == 1)
