@@ -11,8 +11,10 @@
 
 #include "RulesTestText.h"
 #include "engine/Board.h"
+#include "engine/PlayerMove.h"
 #include "engine/Random.h"
 #include "engine/Rules.h"
+#include "engine/TurnPhases.h"
 #include "ui/Screens.h"
 
 // rules2game for level 0 defined by the given key lines, then the new-game
@@ -30,6 +32,14 @@ inline void StartGame(const std::string& lines, uint32_t seed = 777)
     CompKillPending = 0;
     ManKillPending = 0;
     ScreenId = ScreenGame;
+}
+
+// The player ends the move without moving (Space): phase 7 goes on to 8.
+inline void PassTheMove()
+{
+    RealtimeTimeout = 1;
+    for (int i = 0; i < 4 && TurnPhase == 7; ++i)
+        GameTurnProc();
 }
 
 inline char CodeChar(int8_t v)

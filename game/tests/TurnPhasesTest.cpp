@@ -57,7 +57,7 @@ TEST_F(TurnPhasesTest, WholeTurns)
     EXPECT_EQ(FirstTurn, 0);
     EXPECT_EQ(GameTurn, 0);
     // The player passes; the next turn lets the stock in and makes new stock.
-    GameTurnProc();
+    PassTheMove();
     EXPECT_EQ(RunTo(7), (std::vector<int32_t>{8, 9, 10, 11, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(GameTurn, 1);
     EXPECT_EQ(CountUnits(UnitPlane), 5);
@@ -71,7 +71,7 @@ TEST_F(TurnPhasesTest, ComputerKillWaitsForTheFade)
     RunTo(7);
     SetPlane(UnitPlane, {"00000", "00000", "00000", "11000"});
     SetPlane(StockPlane, {"00000", "00000", "00000", "00100"});
-    GameTurnProc();  // 7: the player passes
+    PassTheMove();
     RunTo(5);
     GameTurnProc();  // the kill
     EXPECT_EQ(CompKillPending, 1);
@@ -101,7 +101,7 @@ TEST_F(TurnPhasesTest, KillingMoveKeepsTheGameAlive)
     Pole[UnitPlane][3][4] = 3;
     Pole[UnitPlane][3][2] = 3;
     Pole[UnitPlane][3][1] = 1;
-    GameTurnProc();  // 7 -> 8
+    PassTheMove();
     RunTo(10);
     GameTurnProc();
     EXPECT_EQ(ManKilled, 1);
@@ -120,7 +120,7 @@ TEST_F(TurnPhasesTest, KillingMoveKeepsTheGameAlive)
     EXPECT_GE(CountUnits(StockPlane), stock);
     // Without a kill the same room ends the game at the next check.
     RunTo(7);
-    GameTurnProc();
+    PassTheMove();
     RunTo(2);
     EXPECT_EQ(GameOverState, 1);
 }
@@ -129,7 +129,7 @@ TEST_F(TurnPhasesTest, EndedGamePassesToThePlayerUnchanged)
 {
     StartGame(Small + "phnumforstepcomp=30.0;\nphnumforstart=18;\n");
     RunTo(7);
-    GameTurnProc();
+    PassTheMove();
     RunTo(2);
     ASSERT_EQ(GameOverState, 1);
     auto board = PlaneText(UnitPlane);
@@ -234,10 +234,12 @@ TEST_F(TurnPhasesTest, TurnEndStepsInSinglePrecision)
 
 TEST_F(TurnPhasesTest, ManKillRepeatsGravityNotTheExplosion)
 {
-    StartGame(Small + "minnumkillver=3;\ngravitymode=1;\nexplosionsmode=1;\nphnumforstepcomp=0.0;\n");
+    StartGame(Small + "minnumkillver=3;\ngravitymode=1;\nexplosionsmode=1;\nphnumforstepcomp=0.0;\n"
+                      "srcphradius=1;\n");
     RunTo(7);
     SetPlane(UnitPlane, {"20000", "10000", "10000", "10000"});
-    GameTurnProc();  // 7 -> 8
+    SelectedCell = {4, 0};  // the explosion's area holds no unit
+    PassTheMove();
     EXPECT_EQ(RunTo(10), (std::vector<int32_t>{8, 9}));
     EXPECT_EQ(ExplosionDone, 1);
     GameTurnProc();

@@ -1,15 +1,33 @@
-// Input values of the pass that the game logic reads.
+// Input values of the pass that the game logic reads. The input side fills
+// them once per main-loop pass, before the menus, the screens and the
+// player's move run.
 #pragma once
 
 #include <cstdint>
 
-struct CellStep {
+// A board cell, or a step in cells.
+struct BoardCell {
     int32_t column;
     int32_t row;
 };
 
+struct PixelPoint {
+    int32_t x;
+    int32_t y;
+};
+
+// The board cell under the cursor, and whether the cursor is on the used
+// board of the game screen.
+extern BoardCell CursorCell;
+extern int32_t CursorOnBoard;
 // Cell steps of the cursor while the right button is held.
-extern CellStep ScrollStep;
+extern BoardCell ScrollStep;
+// Running sums of all cursor motion in pixels (they start at 2^30 so that
+// they stay positive), and the cell steps they made in this pass.
+extern PixelPoint DragPixels;
+extern BoardCell DragStep;
+// One-pass button edges; set by the mouse reading (MouseTraceProc).
+extern int32_t LeftPressed, LeftReleased, RightPressed, RightReleased;
 // Undo and redo asked for by keys, turned into requests once per pass.
 extern int32_t PendingUndo;
 extern int32_t PendingRedo;

@@ -15,3 +15,6 @@ enum ScreenIndex : int32_t {
 };
 
 extern int32_t ScreenId;
+// A screen outside the game was asked for while a player move was in
+// progress: the move drops its selection.
+extern int32_t LeaveGameRequest;
