@@ -1,19 +1,144 @@
-// Every level of the shipped rules text played by the computer alone, with a
-// player who passes every move, until the game ends: the board and the
-// stock stay consistent after every turn, and a seed gives the same game.
+// Whole games played by a random player: every level of the shipped rules
+// text until each game ends, and rule sets that use every kind of move on
+// the largest boards. The board and the stock stay consistent after every
+// turn, and a seed gives the same game.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
+#include "GameTestBoard.h"
 #include "engine/Board.h"
+#include "engine/PlayerMove.h"
 #include "engine/Random.h"
 #include "engine/Rules.h"
 #include "engine/TurnPhases.h"
 #include "persist/TablesFile.h"
+#include "render/DisplaySettings.h"
+#include "ui/Input.h"
 #include "ui/Screens.h"
 
 namespace {
+
+// Plays the player's side through the input values: clicks on cells that
+// may be selected and on random targets, drags, right-button twists and
+// put-downs, now and then an undo, a redo, an abandoned drag or a request
+// to leave the game; a move that finds nothing to do after a while is
+// ended with Space.
+class RandomPlayer {
+public:
+    explicit RandomPlayer(uint32_t seed) : rng_(seed) {}
+
+    void SetInput()
+    {
+        LeftPressed = LeftReleased = RightPressed = RightReleased = 0;
+        DragStep = {0, 0};
+        CursorOnBoard = 1;
+        if (rightHeld_) {
+            RightReleased = 1;
+            rightHeld_ = false;
+        }
+        if (TurnPhase != 7 || GameOverState) {
+            passes_ = 0;
+            return;
+        }
+        if (++passes_ > 80) {
+            RealtimeTimeout = 1;  // Space ends the move
+            passes_ = 0;
+            return;
+        }
+        if (ManPhase == ManSelect)
+            Select();
+        else if (ManPhase == ManTarget)
+            Target();
+    }
+
+private:
+    int32_t Below(int32_t n) { return n <= 1 ? 0 : int32_t(rng_() % uint32_t(n)); }
+    BoardCell AnyCell() { return {Below(hnumpoles), Below(vnumpoles)}; }
+
+    void Select()
+    {
+        const int32_t roll = Below(1000);
+        if (roll < 4) {
+            UndoRequest = 1;
+            return;
+        }
+        if (roll < 6) {
+            RedoRequest = 1;
+            return;
+        }
+        if (roll < 40 && docyclemode) {
+            ScrollStep = {Below(7) - 3, Below(7) - 3};
+            return;
+        }
+        CursorCell = AnyCell();
+        if (roll < 200 && nphsfigure) {
+            if (!rightHeld_ && Below(2) == 0) {
+                RightPressed = 1;
+                rightHeld_ = true;
+            }
+            return;
+        }
+        std::vector<BoardCell> selectable;
+        for (int32_t r = 0; r < vnumpoles; ++r)
+            for (int32_t c = 0; c < hnumpoles; ++c) {
+                int32_t row = r;
+                if (CanSelect(row, c))
+                    selectable.push_back({c, r});
+            }
+        if (!selectable.empty() && roll > 100)
+            CursorCell = selectable[size_t(Below(int32_t(selectable.size())))];
+        // A second click on a cell whose stock drop was refused gives up;
+        // mostly the player tries elsewhere.
+        if (DropRefused && CursorCell.row == RefusedDropCell.row && CursorCell.column == RefusedDropCell.column &&
+            roll % 10 != 0)
+            CursorCell = AnyCell();
+        CursorOnBoard = roll % 50 != 0;
+        LeftPressed = 1;
+    }
+
+    void Target()
+    {
+        const int32_t roll = Below(100);
+        if (columnrowmode || paintermode || twistmode) {
+            if (roll < 2) {
+                RightReleased = 1;  // abandon the drag move
+                return;
+            }
+            if (roll < 20) {
+                LeftReleased = 1;
+                CursorCell = roll < 12 ? SelectedCell : AnyCell();
+                return;
+            }
+            DragStep = roll < 22 ? BoardCell{Below(65535) - 32767, Below(65535) - 32767}
+                                 : BoardCell{Below(5) - 2, Below(5) - 2};
+            CursorCell = {WrapIndex(int64_t(SelectedCell.column) + DragStep.column, hnumpoles),
+                          WrapIndex(int64_t(SelectedCell.row) + DragStep.row, vnumpoles)};
+            return;
+        }
+        if (roll < 3) {
+            RightReleased = 1;  // put the unit down
+            return;
+        }
+        if (roll < 4) {
+            LeaveGameRequest = 1;
+            return;
+        }
+        if (roll < 10 && docyclemode) {
+            ScrollStep = {Below(7) - 3, Below(7) - 3};
+            return;
+        }
+        CursorCell = AnyCell();
+        LeftPressed = 1;
+    }
+
+    std::mt19937 rng_;
+    int32_t passes_ = 0;
+    bool rightHeld_ = false;
+};
 
 struct GameResult {
     bool ended = false;
@@ -22,9 +147,9 @@ struct GameResult {
     std::vector<int8_t> planes;
 };
 
-void CheckTurn(int32_t level, int32_t& lastScore)
+void CheckTurn(int32_t& lastScore)
 {
-    SCOPED_TRACE(::testing::Message() << "level " << level << " turn " << GameTurn);
+    SCOPED_TRACE(::testing::Message() << "turn " << GameTurn);
     for (int32_t p = MapPlane; p <= StockPlane; ++p)
         for (int32_t r = 0; r < PoleRows; ++r)
             for (int32_t c = 0; c < PoleColumns; ++c) {
@@ -64,20 +189,20 @@ void CheckTurn(int32_t level, int32_t& lastScore)
         }
         ASSERT_EQ(stock, CountUnits(StockPlane));
     }
-    if (LevelHasMap && !gravitymode)
+    if (LevelHasMap && !gravitymode && !nosrcpolestatetest)
         for (int32_t r = 0; r < vnumpoles; ++r)
             for (int32_t c = 0; c < hnumpoles; ++c)
-                if (Pole[MapPlane][r][c] != 0) {
+                if (Pole[MapPlane][r][c] >= Stone) {
                     ASSERT_EQ(Pole[UnitPlane][r][c], Pole[MapPlane][r][c]);
                 }
     ASSERT_GE(GameScore, lastScore);
     lastScore = GameScore;
 }
 
-GameResult Play(int32_t level, uint32_t seed, int32_t maxTurns)
+// Plays one game set up by rules2game from the current SkillLevel.
+GameResult Play(uint32_t seed, int32_t maxTurns)
 {
     GameResult result;
-    SkillLevel = level;
     rules2game();
     SetRandomState(seed);
     GameOverState = 0;
@@ -85,13 +210,17 @@ GameResult Play(int32_t level, uint32_t seed, int32_t maxTurns)
     TurnPhase = 1;
     KillFadePending = CompKillPending = ManKillPending = 0;
     ScreenId = ScreenGame;
+    // Walks and flights end at the next pass; half the games walk.
+    DisplaySettings[WordAnimationSpeed] = 0;
+    PathAnimation = int32_t(seed & 1);
+    RandomPlayer player(seed);
     int32_t lastScore = GameScore;
     int32_t lastTurn = 0;
-    for (int64_t pass = 0; pass < int64_t(maxTurns) * 200; ++pass) {
-        if (KillFadePending)
-            KillFadePending = 0;  // the board drawing's fade, over at once
+    for (int64_t pass = 0; pass < int64_t(maxTurns) * 400; ++pass) {
+        KillFadePending = 0;  // the board drawing's fade, over at once
+        player.SetInput();
         GameTurnProc();
-        if (TurnPhase == 7) {
+        if (TurnPhase == 7 && ManPhase == ManSelect) {
             if (GameOverState) {
                 result.ended = true;
                 break;
@@ -99,7 +228,7 @@ GameResult Play(int32_t level, uint32_t seed, int32_t maxTurns)
             if (GameTurn != lastTurn || pass < 8) {
                 EXPECT_EQ(GameTurn, lastTurn + (GameTurn != lastTurn ? 1 : 0));
                 lastTurn = GameTurn;
-                CheckTurn(level, lastScore);
+                CheckTurn(lastScore);
                 if (::testing::Test::HasFatalFailure())
                     break;
             }
@@ -113,7 +242,15 @@ GameResult Play(int32_t level, uint32_t seed, int32_t maxTurns)
     return result;
 }
 
-class LevelSoak : public ::testing::TestWithParam<int32_t> {
+void ExpectSameGame(uint32_t seed, int32_t maxTurns, const GameResult& first)
+{
+    GameResult again = Play(seed, maxTurns);
+    EXPECT_EQ(again.turns, first.turns) << "seed " << seed;
+    EXPECT_EQ(again.score, first.score) << "seed " << seed;
+    EXPECT_EQ(again.planes, first.planes) << "seed " << seed;
+}
+
+class ShippedLevels : public ::testing::TestWithParam<int32_t> {
 protected:
     void SetUp() override
     {
@@ -125,24 +262,86 @@ protected:
 
 }  // namespace
 
-TEST_P(LevelSoak, PlaysToTheEndConsistently)
+TEST_P(ShippedLevels, RandomGamesEndAndReplay)
 {
-    const int32_t level = GetParam();
-    for (uint32_t seed : {1u, 777u, 123456789u}) {
-        GameResult a = Play(level, seed, 3000);
-        ASSERT_FALSE(HasFatalFailure()) << "seed " << seed;
-        if (nphsfigure) {
-            // Figures are not made yet, so nothing enters: the game runs on.
-            EXPECT_FALSE(a.ended);
-        } else {
-            EXPECT_TRUE(a.ended) << "level " << level << " seed " << seed << " after " << a.turns;
-            EXPECT_GT(a.turns, 3);
-        }
-        GameResult b = Play(level, seed, 3000);
-        EXPECT_EQ(a.turns, b.turns);
-        EXPECT_EQ(a.score, b.score);
-        EXPECT_EQ(a.planes, b.planes) << "level " << level << " seed " << seed;
+    SkillLevel = GetParam();
+    int32_t totalTurns = 0;
+    for (uint32_t seed = 1; totalTurns < 3000; ++seed) {
+        SCOPED_TRACE(::testing::Message() << "level " << SkillLevel << " seed " << seed);
+        GameResult game = Play(seed, 5000);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(game.ended) << "after " << game.turns << " turns";
+        EXPECT_GT(game.turns, 3);
+        totalTurns += game.turns;
+        if (seed <= 3)
+            ExpectSameGame(seed, 5000, game);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelSoak, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevels, ::testing::Values(0, 1, 2, 3));
+
+namespace {
+
+// The largest board with small cells, a growing stock and runs of four.
+const std::string Largest = "hnumpoles=32;\nvnumpoles=24;\nhorlenpole=20;\nverlenpole=20;\nphnumcolors=6.0;\n"
+                            "phnumforstart=40;\nphnumforstepcomp=6.0;\nphnumforstepcompstep=0.2;\n"
+                            "minnumkillhor=4;\nminnumkillver=4;\nminnumkilldiag=4;\nkillphscore=5;\n"
+                            "crackernumbers=2;\njokernumbers=1;\ncrackojoknums=1;\n";
+
+struct Variant {
+    const char* name;
+    std::string lines;
+};
+
+const Variant Variants[] = {
+    {"SlideWrapExplode", Largest + "columnrowmode=4;\ncolumnrowmodemode=0;\ndocyclemode=3;\nexplosionsmode=1;\n"},
+    {"TradePivotColumns", Largest + "columnrowmode=3;\ncolumnrowmodemode=2;\ndocyclemode=1;\nnextphfrom=1;\n"
+                                    "gravitymode=1;\nsrcphfrom=2;\n"},
+    {"TradeSteps", Largest + "columnrowmode=1;\ncolumnrowmodemode=1;\nnextphfrom=2;\n"},
+    {"TwistEveryRing", Largest + "twistmode=3;\nnosrcpolestatetest=1;\n"},
+    {"TwistOneRing", Largest + "twistmode=1;\nsrcphradius=20;\nnextphfrom=1;\ngravitymode=1;\n"},
+    {"PaintByDrag", Largest + "paintermode=1;\npainterarea=7;\nphnumcolors=5.5;\n"},
+    {"PaintSquareWrap", Largest + "paintermode=2;\npainterarea=0;\nsrcphradius=3;\ndocyclemode=3;\n"},
+    {"ClickKill", Largest + "manualkillmode=2;\npoliminomode=2;\npoliminosize=3;\nnextphputmode=1;\n"
+                            "bonusphnumforstepcomp=2.0;\n"},
+    {"StraightWrapSwap", Largest + "phshiftdiffer=255;\nphshiftstraight=1;\ndocyclemode=3;\ndstphswap=1;\n"
+                                   "dstpolestate=1;\n"},
+    {"WalkDiagonals", Largest + "phshiftdiffer=170;\ngravitymode=1;\npoliminomode=1;\npoliminosize=4;\n"},
+    {"ClickKillOrMove", Largest + "manualkillmode=1;\npoliminomode=1;\npoliminosize=2;\nphshiftdiffer=85;\n"},
+    {"Groups", Largest + "srcgroupverlen=3;\nsrcphfrom=2;\nnextphfrom=1;\ngravitymode=1;\ndstpolestate=1;\n"},
+    {"GroupsOntoColumns", Largest + "srcgroupverlen=4;\nsrcphfrom=1;\nnextphfrom=1;\ngravitymode=1;\n"
+                                    "dstpolestate=0;\n"},
+    {"BlockFigures", Largest + "nphsfigure=1;\nnphsfigureshape=0;\nfigurehorlen=3;\nfigureverlen=2;\n"
+                               "figurenumnphs=4;\nnextphputmode=2;\nnphsfigurexymode=3;\nnphsfigureanglemode=2;\n"
+                               "nphsfiguremaytwist=1;\nnphsfiguremayshift=1;\nphnumforstepcomp=1.0;\n"
+                               "nodstpolechoice=1;\n"},
+    {"ShapeFigures", Largest + "nphsfigure=1;\nnphsfigureshape=10;\nnphsfigurexymode=2;\nnphsfigureanglemode=1;\n"
+                               "phnumforstepcomp=1.0;\ngravitymode=1;\nnphjokerprobab=0.1;\nphshiftdiffer=0;\n"},
+    {"Mapped", Largest + "levelmap=\"G00000000000000H\\r\\n0000J000000I\\r\\n\";\nphshiftdiffer=85;\n"
+                         "realtimeflag=1;\nstepmanmaxtime=100000.0;\n"},
+};
+
+class RuleVariants : public ::testing::TestWithParam<Variant> {
+protected:
+    void SetUp() override { InitGameRandom(); }
+};
+
+}  // namespace
+
+TEST_P(RuleVariants, RandomGamesStayConsistentAndReplay)
+{
+    StartGame(GetParam().lines);
+    int32_t totalTurns = 0;
+    for (uint32_t seed = 11; totalTurns < 1500; ++seed) {
+        SCOPED_TRACE(::testing::Message() << GetParam().name << " seed " << seed);
+        GameResult game = Play(seed, 600);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_GT(game.turns, 0);
+        totalTurns += game.turns;
+        if (seed <= 12)
+            ExpectSameGame(seed, 600, game);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, RuleVariants, ::testing::ValuesIn(Variants),
+                         [](const ::testing::TestParamInfo<Variant>& info) { return info.param.name; });
