@@ -1,6 +1,8 @@
 #include "Unit2.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QWindow>
 
 TForm2* Form2 = nullptr;
 
@@ -17,9 +19,14 @@ void TForm2::Show()
     TForm::Show();
     if (wasVisible)
         return;
-    // Let the window system map the window, then paint it now.
-    QGuiApplication::sync();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Wait a moment for the window system to put the window on the screen
+    // (no input is taken meanwhile), then paint it now.
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QGuiApplication::sync();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    } while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 300);
     repaint();
 }
 
