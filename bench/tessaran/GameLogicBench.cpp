@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "BenchLevel.h"
 #include "engine/Board.h"
 #include "engine/KillSearch.h"
 #include "engine/Random.h"
@@ -16,26 +17,8 @@
 
 namespace {
 
-// rules2game for level 0 from the given key lines on a 32 x 24 board.
-void SetUpLevel(const std::string& lines)
-{
-    std::string text = "quorvane{\r\nparserver=10;\r\nlevelnum=0;\r\nhnumpoles=32;\r\nvnumpoles=24;\r\n"
-                       "horlenpole=20;\r\nverlenpole=20;\r\nkillphscore=10;\r\n";
-    for (char ch : lines) {
-        if (ch == '\n')
-            text += '\r';
-        text += ch;
-    }
-    text += "quorvane}\r\n";
-    static char buffer[RulesBufferSize];
-    std::memset(buffer, 0, sizeof buffer);
-    std::memcpy(buffer, text.data(), text.size());
-    if (ParseRulesText(buffer, int32_t(text.size())) != 0)
-        std::abort();
-    SkillLevel = 0;
-    rules2game();
-    InitGameRandom();
-}
+// The largest board with 10 points a unit.
+void SetUpLevel(const std::string& lines) { SetUpLargestBoard("killphscore=10;\n" + lines); }
 
 int8_t Board[PoleRows][PoleColumns];
 

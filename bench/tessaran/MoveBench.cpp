@@ -2,36 +2,11 @@
 // serpentine maze, and a twist of every ring up to the largest.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <string>
-
-#include "engine/Board.h"
+#include "BenchLevel.h"
 #include "engine/DragActions.h"
 #include "engine/PlayerMove.h"
-#include "engine/Random.h"
-#include "engine/Rules.h"
 
 namespace {
-
-void SetUpBoard(const std::string& lines)
-{
-    std::string text = "quorvane{\r\nparserver=10;\r\nlevelnum=0;\r\nhnumpoles=32;\r\nvnumpoles=24;\r\n"
-                       "horlenpole=20;\r\nverlenpole=20;\r\n";
-    for (char ch : lines) {
-        if (ch == '\n')
-            text += '\r';
-        text += ch;
-    }
-    text += "quorvane}\r\n";
-    static char buffer[RulesBufferSize];
-    std::memset(buffer, 0, sizeof buffer);
-    std::memcpy(buffer, text.data(), text.size());
-    if (ParseRulesText(buffer, int32_t(text.size())) != 0)
-        std::abort();
-    SkillLevel = 0;
-    rules2game();
-    InitGameRandom();
-}
 
 // Walls across every odd row, open at the right and the left end in turn:
 // the only way from the top-left cell to the bottom row runs through every
@@ -47,7 +22,7 @@ void Serpentine()
 // Arg 0: four directions; arg 1: eight.
 void BM_FindPathSerpentine(benchmark::State& state)
 {
-    SetUpBoard(state.range(0) == 0 ? "phshiftdiffer=85;\n" : "phshiftdiffer=255;\n");
+    SetUpLargestBoard(state.range(0) == 0 ? "phshiftdiffer=85;\n" : "phshiftdiffer=255;\n");
     Serpentine();
     const int32_t targetRow = PoleRows - 1, targetColumn = PoleColumns - 1;
     for (auto _ : state) {
@@ -62,7 +37,7 @@ BENCHMARK(BM_FindPathSerpentine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // full board, units and stock, each ring by its own radius.
 void BM_TwistLargestRing(benchmark::State& state)
 {
-    SetUpBoard("twistmode=3;\n");
+    SetUpLargestBoard("twistmode=3;\n");
     for (int32_t r = 0; r < PoleRows; ++r)
         for (int32_t c = 0; c < PoleColumns; ++c) {
             Pole[UnitPlane][r][c] = int8_t(1 + (r * 7 + c) % 12);

@@ -12,14 +12,6 @@ namespace {
 
 using Plane = std::vector<std::string>;
 
-void ClearInput()
-{
-    LeftPressed = LeftReleased = RightPressed = RightReleased = 0;
-    DragStep = {0, 0};
-    ScrollStep = {0, 0};
-    CursorOnBoard = 1;
-}
-
 class DragActionsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -29,30 +21,13 @@ protected:
         LeaveGameRequest = 0;
     }
 
-    // A new game at the player's move with the planes as given.
     static void Board(const std::string& lines, const Plane& units, const Plane& stock = {}, const Plane& map = {})
     {
-        StartGame(lines);
-        SetPlane(UnitPlane, units);
-        SetPlane(StockPlane, stock);
-        if (!map.empty())
-            SetPlane(MapPlane, map);
-        TurnPhase = 7;
-        ManPhase = ManSelect;
-        TurnStartTime = GetTimeMs();
-        game2gamestate();
-        ClearInput();
+        StartMove(lines, units, stock, map);
     }
 
     // The selection press on a cell.
-    static void Press(int32_t column, int32_t row)
-    {
-        ClearInput();
-        CursorCell = {column, row};
-        LeftPressed = 1;
-        ManTurnProc();
-        ClearInput();
-    }
+    static void Press(int32_t column, int32_t row) { ClickAt(column, row); }
 
     // One pass of a drag by (columns, rows) cells.
     static void Drag(int32_t columns, int32_t rows)
@@ -73,10 +48,7 @@ protected:
     }
 };
 
-std::string Size(int32_t columns, int32_t rows)
-{
-    return "hnumpoles=" + std::to_string(columns) + ";\nvnumpoles=" + std::to_string(rows) + ";\n";
-}
+std::string Size(int32_t columns, int32_t rows) { return BoardSize(columns, rows); }
 
 }  // namespace
 

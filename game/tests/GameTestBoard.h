@@ -15,6 +15,9 @@
 #include "engine/Random.h"
 #include "engine/Rules.h"
 #include "engine/TurnPhases.h"
+#include "persist/History.h"
+#include "shell/Clock.h"
+#include "ui/Input.h"
 #include "ui/Screens.h"
 
 // rules2game for level 0 defined by the given key lines, then the new-game
@@ -40,6 +43,31 @@ inline void PassTheMove()
     RealtimeTimeout = 1;
     for (int i = 0; i < 4 && TurnPhase == 7; ++i)
         GameTurnProc();
+}
+
+// "hnumpoles=...;" and "vnumpoles=...;" lines.
+inline std::string BoardSize(int32_t columns, int32_t rows)
+{
+    return "hnumpoles=" + std::to_string(columns) + ";\nvnumpoles=" + std::to_string(rows) + ";\n";
+}
+
+// The input of a pass with nothing pressed and the cursor on the board.
+inline void ClearInput()
+{
+    LeftPressed = LeftReleased = RightPressed = RightReleased = 0;
+    DragStep = {0, 0};
+    ScrollStep = {0, 0};
+    CursorOnBoard = 1;
+}
+
+// One pass of the player's move with a left press on a cell.
+inline void ClickAt(int32_t column, int32_t row)
+{
+    ClearInput();
+    CursorCell = {column, row};
+    LeftPressed = 1;
+    ManTurnProc();
+    ClearInput();
 }
 
 inline char CodeChar(int8_t v)
@@ -70,4 +98,21 @@ inline std::vector<std::string> PlaneText(int32_t plane)
         rows.push_back(row);
     }
     return rows;
+}
+
+// A new game at the player's move with the planes as given; they are the
+// turn's undo point.
+inline void StartMove(const std::string& lines, const std::vector<std::string>& units,
+                      const std::vector<std::string>& stock = {}, const std::vector<std::string>& map = {})
+{
+    StartGame(lines);
+    SetPlane(UnitPlane, units);
+    SetPlane(StockPlane, stock);
+    if (!map.empty())
+        SetPlane(MapPlane, map);
+    TurnPhase = 7;
+    ManPhase = ManSelect;
+    TurnStartTime = GetTimeMs();
+    game2gamestate();
+    ClearInput();
 }

@@ -14,23 +14,7 @@ namespace {
 
 using RowColumn = std::pair<int32_t, int32_t>;
 
-void ClearInput()
-{
-    LeftPressed = LeftReleased = RightPressed = RightReleased = 0;
-    DragStep = {0, 0};
-    ScrollStep = {0, 0};
-    CursorOnBoard = 1;
-}
-
-// One pass of the move with a left press on a cell.
-void Click(int32_t column, int32_t row)
-{
-    ClearInput();
-    CursorCell = {column, row};
-    LeftPressed = 1;
-    ManTurnProc();
-    ClearInput();
-}
+void Click(int32_t column, int32_t row) { ClickAt(column, row); }
 
 void Pass()
 {
@@ -67,26 +51,14 @@ protected:
         LeaveGameRequest = 0;
     }
 
-    // A new game at the player's move with the board (and stock) as given;
-    // the board is the turn's undo point.
     static void Board(const std::string& lines, const std::vector<std::string>& units,
                       const std::vector<std::string>& stock = {})
     {
-        StartGame(lines);
-        SetPlane(UnitPlane, units);
-        SetPlane(StockPlane, stock);
-        TurnPhase = 7;
-        ManPhase = ManSelect;
-        TurnStartTime = GetTimeMs();
-        game2gamestate();
-        ClearInput();
+        StartMove(lines, units, stock);
     }
 };
 
-std::string Size(int32_t columns, int32_t rows)
-{
-    return "hnumpoles=" + std::to_string(columns) + ";\nvnumpoles=" + std::to_string(rows) + ";\n";
-}
+std::string Size(int32_t columns, int32_t rows) { return BoardSize(columns, rows); }
 
 }  // namespace
 
