@@ -4,6 +4,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "Unit5.h"
 #include "Unit6.h"
 #include "OptionsUnit.h"
 #include "Unit7.h"
@@ -21,6 +22,7 @@ int ProjectMain(int argc, char** argv)
         Application->CreateForm(Form2);
         Application->CreateForm(Form3);
         Application->CreateForm(Form4);
+        Application->CreateForm(Form5);
         Application->CreateForm(Form6);
         Application->CreateForm(OptionsForm);
         Application->CreateForm(Form7);

@@ -2,8 +2,14 @@
 
 #include "AllocationTracker.h"
 #include "Unit2.h"
+#include "Unit3.h"
 #include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+#include "Unit7.h"
 #include "Unit8.h"
+#include "OptionsUnit.h"
+#include "vcl/Help.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Printers.h"
 #include "vcl/SysUtils.h"
@@ -113,7 +119,12 @@ TForm1::TForm1(QWidget* parent) : TForm(parent)
     setupUi(this);
     FirstShow = 1;
     MainPicture->resize(0, 0);
-    SetCaption(QString::fromUtf8(MainWindowCaption));
+    const QString caption = QString::fromUtf8(MainWindowCaption);
+    // A running copy of this version: start-up goes on, and the program ends
+    // as soon as its message loop runs.
+    if (!ClaimWindowCaption(caption) && Application)
+        Application->Terminate();
+    SetCaption(caption);
     LayoutBoard();
     Saved = 1;
 }
@@ -128,7 +139,11 @@ void TForm1::ShowWinWindow()
         Form4->Show();
 }
 
-void TForm1::ShowStartWizard() {}
+void TForm1::ShowStartWizard()
+{
+    if (Form5)
+        Form5->Show();
+}
 
 void TForm1::ShowTipsWindow()
 {
@@ -1012,4 +1027,68 @@ void TForm1::N11Click()
 void TForm1::N17Click()
 {
     PrinterSetupDialog1->Execute();
+}
+
+// ---- the window: menu commands that open other windows, help ----------------
+
+QString SiblingFileName(const QString& ext, const QString& programPath)
+{
+    const int slash = int(programPath.lastIndexOf(QLatin1Char('/')));
+    if (!programPath.mid(slash + 1).contains(QLatin1Char('.')))
+        return programPath + QLatin1Char('.') + ext;
+    return programPath.left(programPath.size() - 3) + ext;
+}
+
+QString SiblingFileName(const QString& ext)
+{
+    return SiblingFileName(ext, Application->ExeName());
+}
+
+void TForm1::N4Click()
+{
+    Close();
+}
+
+void TForm1::N13Click()
+{
+    if (AskSaveGame() && Form3)
+        Form3->Show();
+}
+
+void TForm1::N15Click()
+{
+    const QString file = SiblingFileName(QStringLiteral("hlp"));
+    Application->HelpFile = file;
+    setHelpFile(file);
+    Application->HelpCommand(HELP_CONTENTS, 1);
+}
+
+void TForm1::N16Click()
+{
+    if (AskSaveGame())
+        ShowStartWizard();
+}
+
+void TForm1::N18Click()
+{
+    if (Form6)
+        Form6->Show();
+}
+
+void TForm1::N21Click()
+{
+    if (OptionsForm)
+        OptionsForm->Show();
+}
+
+void TForm1::N23Click()
+{
+    if (Form7)
+        Form7->Show();
+}
+
+void TForm1::N24Click()
+{
+    if (TipsForm)
+        TipsForm->Show();
 }

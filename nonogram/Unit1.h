@@ -147,6 +147,17 @@ public slots:
     void N17Click();  // printer set-up
     void FormCloseQuery(bool& CanClose);
 
+    // ---- the window: menu commands that open other windows, help ----
+public slots:
+    void N4Click();   // exit
+    void N13Click();  // a new random puzzle: the generator
+    void N15Click();  // help contents
+    void N16Click();  // a new game: the start wizard
+    void N18Click();  // the about box
+    void N21Click();  // options
+    void N23Click();  // the answer window
+    void N24Click();  // the tip of the day
+
 public slots:
     void N19Click();
     void FormShow();
@@ -177,6 +188,12 @@ extern TForm1* Form1;
 
 // The caption of the main window, which also tells a running copy of the program.
 extern const char MainWindowCaption[];
+
+// A file beside the program: the program's path with its last three
+// characters replaced by ext ("hlp", "tip", "min"). A program file name
+// without a dot (as on this system) gets "." and ext appended instead.
+QString SiblingFileName(const QString& ext);
+QString SiblingFileName(const QString& ext, const QString& programPath);
 
 // The place of a picture of w x h pixels printed on a page of pageWidth x
 // pageHeight printer pixels: as large as fits within a margin of 20 pixels,

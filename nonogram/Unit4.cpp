@@ -33,10 +33,8 @@ void TForm4::FormShow()
 {
     if (Form1)
         Form1->SetInputEnabled(false);
-    QString path = Application->ExeName();
-    path.chop(3);
     Memo1->Clear();
-    Memo1->AddLine(Congratulation(path + QStringLiteral("min")));
+    Memo1->AddLine(Congratulation(SiblingFileName(QStringLiteral("min"))));
 }
 
 // Every showing is centred on the main window anew.

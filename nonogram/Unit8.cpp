@@ -37,10 +37,8 @@ void TTipsForm::FormShow()
 {
     if (Form1)
         Form1->SetInputEnabled(false);
-    QString path = Application->ExeName();
-    path.chop(3);
     Memo1->Clear();
-    Memo1->AddLine(Tip(path + QStringLiteral("tip")));
+    Memo1->AddLine(Tip(SiblingFileName(QStringLiteral("tip"))));
     if (OptionsForm)
         CheckBox1->SetChecked(OptionsForm->bTipsWindow != 0);
 }

@@ -118,3 +118,20 @@ TEST(Controls, MemoTakesLines)
     memo.AddLine(QString());
     EXPECT_EQ(memo.Lines(), QStringList{QString()}) << "one empty line";
 }
+
+TEST(Controls, RadioGroupAndTheRadioButtonsBesideItAreSeparateChoices)
+{
+    QWidget parent;
+    auto* group = new TRadioGroup(&parent);  // made first, as in a description
+    group->setItems({QStringLiteral("а"), QStringLiteral("б")});
+    group->setItemIndex(0);
+    auto* first = new TRadioButton(&parent);
+    auto* second = new TRadioButton(&parent);
+    first->SetChecked(true);
+    second->click();
+    EXPECT_FALSE(first->Checked());
+    EXPECT_EQ(group->ItemIndex(), 0);
+    group->Button(1)->click();
+    EXPECT_TRUE(second->Checked());
+    EXPECT_EQ(group->ItemIndex(), 1);
+}

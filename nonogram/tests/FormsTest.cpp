@@ -276,11 +276,9 @@ TEST(Images, ExceptionFromAHandlerIsShownByTheApplication)
     EXPECT_EQ(log.Boxes[0].Caption, QStringLiteral("Растрикон"));
 }
 
-TEST(ApplicationObject, ExeNameEndsLikeTheOriginalProgramsName)
+TEST(ApplicationObject, ExeNameIsTheProgramsPath)
 {
-    const QString name = Application->ExeName();
-    EXPECT_TRUE(name.startsWith(QCoreApplication::applicationFilePath()));
-    EXPECT_TRUE(name.endsWith(QStringLiteral(".exe")));
+    EXPECT_EQ(Application->ExeName(), QCoreApplication::applicationFilePath());
 }
 
 TEST(ApplicationObject, ClosingTheMainFormEndsTheLoop)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <ostream>
@@ -20,6 +21,15 @@
 inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '{';
+    for (const QString& s : list) {
+        PrintTo(s, os);
+        *os << ' ';
+    }
+    *os << '}';
 }
 
 // Records every message box shown while it lives and answers them in turn from

@@ -48,9 +48,7 @@ const QString TipFailure = QStringLiteral(
 // The file the program's windows find beside the program.
 QString SiblingOfTheProgram(const char* ext)
 {
-    QString path = Application->ExeName();
-    path.chop(3);
-    return path + QLatin1String(ext);
+    return SiblingFileName(QString::fromLatin1(ext));
 }
 
 // A main window and the options form in an empty current directory.

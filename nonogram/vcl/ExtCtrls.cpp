@@ -26,6 +26,11 @@ void TImage::SetPicture(const QImage& image)
     update();
 }
 
+QPixmap TImage::PicturePixmap() const
+{
+    return QPixmap::fromImage(Bitmap.ToImage());
+}
+
 TCanvas& TImage::Canvas()
 {
     if (Bitmap.Empty())

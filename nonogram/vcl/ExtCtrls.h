@@ -5,6 +5,7 @@
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 class TImage : public QWidget {
@@ -12,6 +13,8 @@ class TImage : public QWidget {
     Q_PROPERTY(bool Stretch READ Stretch WRITE setStretch)
     Q_PROPERTY(bool Center READ Center WRITE setCenter)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
+    // The picture stored in the form description.
+    Q_PROPERTY(QPixmap Picture READ PicturePixmap WRITE setPicture)
 
 public:
     explicit TImage(QWidget* parent = nullptr);
@@ -22,6 +25,8 @@ public:
     const TBitmap& Picture() const { return Bitmap; }
     // Replaces the picture (an AutoSize image takes its size).
     void SetPicture(const QImage& image);
+    QPixmap PicturePixmap() const;
+    void setPicture(const QPixmap& pixmap) { SetPicture(pixmap.toImage()); }
     // The canvas of the picture; a control without a picture first gets a white
     // one of the control's size.
     TCanvas& Canvas();

@@ -1,14 +1,22 @@
 #include "vcl/Forms.h"
 
+#include "vcl/Help.h"
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QKeyEvent>
+#include <QLockFile>
+#include <QMenu>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QMouseEvent>
 #include <QScreen>
 
 #include <cstdio>
+#include <map>
 
 TApplication* Application = nullptr;
 
@@ -258,13 +266,16 @@ void TForm::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     if (e->spontaneous())
         return;
+    // F1 in the form's menus.
+    for (QMenu* menu : findChildren<QMenu*>())
+        menu->installEventFilter(this);
     RunHandler([this] { emit OnShow(); });
 }
 
 void TForm::hideEvent(QHideEvent* e)
 {
     QMainWindow::hideEvent(e);
-    if (e->spontaneous())
+    if (e->spontaneous() || (Application && Application->Terminated()))
         return;
     RunHandler([this] { emit OnHide(); });
 }
@@ -300,6 +311,41 @@ void TForm::closeEvent(QCloseEvent* e)
     }
 }
 
+void TForm::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier && Application) {
+        RunHandler([this] { ShowFormHelp(FormHelpContext); });
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+void TForm::ShowFormHelp(int context)
+{
+    const QString file = FormHelpFile.isEmpty() && Application ? Application->HelpFile : FormHelpFile;
+    ShowHelp({file, HELP_CONTEXT, static_cast<unsigned long>(context)});
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* e)
+{
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (menu && e->type() == QEvent::KeyPress && Application
+        && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
+        int context = FormHelpContext;
+        if (QAction* item = menu->activeAction()) {
+            const int own = item->property("HelpContext").toInt();
+            if (own != 0)
+                context = own;
+        }
+        // The menu closes first, as a menu does when its item is chosen.
+        for (QWidget* w = menu; w; w = qobject_cast<QMenu*>(w->parentWidget()))
+            static_cast<QMenu*>(w)->hide();
+        RunHandler([this, context] { ShowFormHelp(context); });
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
 void TForm::mousePressEvent(QMouseEvent* e)
 {
     TMouseButton b;
@@ -329,6 +375,7 @@ TApplication::TApplication()
 
 TApplication::~TApplication()
 {
+    TerminateAsked = true;
     for (auto it = Forms.rbegin(); it != Forms.rend(); ++it)
         delete *it;
     Forms.clear();
@@ -354,10 +401,7 @@ void TApplication::Initialize(int& argc, char** argv)
 
 QString TApplication::ExeName() const
 {
-    QString path = QCoreApplication::applicationFilePath();
-    if (!QFileInfo(path).fileName().contains(QLatin1Char('.')))
-        path += QStringLiteral(".exe");
-    return path;
+    return QCoreApplication::applicationFilePath();
 }
 
 void TApplication::AddForm(TForm* form)
@@ -368,17 +412,44 @@ void TApplication::AddForm(TForm* form)
         Main = form;
 }
 
+namespace {
+
+void PostQuit()
+{
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
 void TApplication::Run()
 {
     if (Main)
         Main->Show();
+    // A quit asked for before the loop ran may have been taken by the loop of
+    // a box during start-up, and the loop forgets it when it starts: ask again
+    // from inside the loop.
+    if (TerminateAsked)
+        PostQuit();
     QCoreApplication::exec();
 }
 
 void TApplication::Terminate()
 {
     TerminateAsked = true;
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    PostQuit();
+}
+
+void TApplication::HelpCommand(unsigned command, unsigned long data)
+{
+    ShowHelp({HelpFile, command, data});
+}
+
+void TApplication::HelpContext(int context)
+{
+    if (auto* form = qobject_cast<TForm*>(QApplication::activeWindow()))
+        form->ShowFormHelp(context);
+    else
+        ShowHelp({HelpFile, HELP_CONTEXT, static_cast<unsigned long>(context)});
 }
 
 void TApplication::ProcessMessages()
@@ -396,4 +467,32 @@ void TApplication::ShowException(const std::exception& e)
 int TApplication::MessageBox(const QString& text, const QString& caption, unsigned flags)
 {
     return ShowMessageBox({text, caption, flags, true});
+}
+
+// ---- single instance --------------------------------------------------------
+
+QString CaptionLockPath(const QString& caption)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + QStringLiteral("/pzm-window-")
+         + QString::fromLatin1(caption.toUtf8().toHex()) + QStringLiteral(".lock");
+}
+
+bool ClaimWindowCaption(const QString& caption)
+{
+    // The locks this process holds, by file; they go with the process.
+    static std::map<QString, std::unique_ptr<QLockFile>> held;
+    const QString path = CaptionLockPath(caption);
+    if (held.count(path))
+        return true;
+    auto lock = std::make_unique<QLockFile>(path);
+    // Held for the life of the process: only a lock whose process is gone is stale.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        held.emplace(path, std::move(lock));
+        return true;
+    }
+    return lock->error() != QLockFile::LockFailedError;
 }

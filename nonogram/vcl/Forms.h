@@ -54,6 +54,8 @@ class TForm : public QMainWindow {
     Q_PROPERTY(TBorderStyle BorderStyle READ BorderStyle WRITE setBorderStyle)
     Q_PROPERTY(TFormStyle FormStyle READ FormStyle WRITE setFormStyle)
     Q_PROPERTY(TWindowState WindowState READ WindowState WRITE setWindowState)
+    Q_PROPERTY(QString HelpFile READ HelpFile WRITE setHelpFile)
+    Q_PROPERTY(int HelpContext READ HelpContext WRITE setHelpContext)
 
 public:
     enum TPosition { poDesigned, poDefault, poScreenCenter, poMainFormCenter };
@@ -104,6 +106,17 @@ public:
     using QMainWindow::setWindowState;
     void setWindowState(TWindowState state);
 
+    // F1 on the form, or on one of its menu items, shows this help context
+    // from the form's help file (the application's while the form has none).
+    // A menu item's own context is its "HelpContext" property; 0 means the
+    // form's.
+    QString HelpFile() const { return FormHelpFile; }
+    void setHelpFile(const QString& file) { FormHelpFile = file; }
+    int HelpContext() const { return FormHelpContext; }
+    void setHelpContext(int context) { FormHelpContext = context; }
+    // The help window at a context of this form's help file.
+    void ShowFormHelp(int context);
+
 signals:
     void OnShow();
     void OnHide();
@@ -118,6 +131,8 @@ protected:
     void hideEvent(QHideEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
@@ -132,6 +147,8 @@ private:
     TFormStyle Style = fsNormal;
     TWindowState State = wsNormal;
     bool InputOn = true;
+    QString FormHelpFile;
+    int FormHelpContext = 0;
 };
 
 // The application object: title, help file, the forms in their creation order
@@ -148,10 +165,15 @@ public:
     QString Title;
     QString HelpFile;
 
-    // The program's own path as the original program saw it: with a ".exe"
-    // ending on a file name without extension, so that names made by replacing
-    // its last three characters ("hlp", "tip", "min") lie beside the program.
+    // The program's own full path.
     QString ExeName() const;
+
+    // The help window (vcl/Help.h) with HelpFile: HELP_CONTENTS, or
+    // HELP_CONTEXT with the context number as data.
+    void HelpCommand(unsigned command, unsigned long data);
+    // The help of a context from the help file of the active form, or
+    // HelpFile when that form has none.
+    void HelpContext(int context);
 
     template <class T>
     void CreateForm(T*& reference)
@@ -165,7 +187,8 @@ public:
     // Shows the main form and runs the message loop until Terminate.
     void Run();
     // Ends the message loop once control returns to it (also when asked
-    // before Run: the loop then ends as soon as it has started).
+    // before Run: the loop then ends as soon as it has started). From then on
+    // the forms' hide events run no handlers: closing down has no side effects.
     void Terminate();
     bool Terminated() const { return TerminateAsked; }
     void ProcessMessages();
@@ -186,3 +209,13 @@ private:
 };
 
 extern TApplication* Application;
+
+// The search for a running copy of the program by its main window's caption.
+// A caption is held by the first process that claims it, for as long as that
+// process runs (a lock file in the user's runtime folder named after the
+// caption's bytes). False when another running process holds it; true when
+// this process holds it now (also when it did before, or when no lock can be
+// made at all).
+bool ClaimWindowCaption(const QString& caption);
+// The lock file that stands for a caption.
+QString CaptionLockPath(const QString& caption);

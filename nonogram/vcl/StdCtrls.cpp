@@ -16,7 +16,7 @@ TRadioButton::TRadioButton(QWidget* parent) : QRadioButton(parent)
     });
 }
 
-TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {}
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), Group(new QButtonGroup(this)) {}
 
 void TRadioGroup::setItems(const QStringList& items)
 {
@@ -27,6 +27,7 @@ void TRadioGroup::setItems(const QStringList& items)
     ItemTexts = items;
     for (const QString& text : items) {
         auto* b = new QRadioButton(text, this);
+        Group->addButton(b);
         b->show();
         Buttons.push_back(b);
     }
@@ -53,13 +54,11 @@ void TRadioGroup::setItemIndex(int index)
         Buttons[size_t(index)]->setChecked(true);
         return;
     }
+    // An exclusive group does not let its checked button go on its own.
+    Group->setExclusive(false);
     for (QRadioButton* b : Buttons)
-        if (b->isChecked()) {
-            // An exclusive button cannot be unchecked on its own.
-            b->setAutoExclusive(false);
-            b->setChecked(false);
-            b->setAutoExclusive(true);
-        }
+        b->setChecked(false);
+    Group->setExclusive(true);
 }
 
 QRadioButton* TRadioGroup::Button(int index) const

@@ -3,6 +3,7 @@
 // the program changes them as well as when the user does.
 #pragma once
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -67,6 +68,8 @@ private:
 
     QStringList ItemTexts;
     std::vector<QRadioButton*> Buttons;
+    // The items exclude only each other, not the radio buttons around the box.
+    QButtonGroup* Group;
     int PendingIndex = -1;
 };
 

@@ -1,0 +1,466 @@
+// The program's frame: the main window's caption and description, the main
+// menu with every command, files beside the program, the help command and F1,
+// the single-instance test between two processes, and the end of the message
+// loop.
+#include "SettingsSupport.h"
+
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+#include "Unit7.h"
+#include "Unit8.h"
+#include "vcl/FileNames.h"
+#include "vcl/Help.h"
+#include "vcl/Printers.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QProcess>
+#include <QTextBrowser>
+#include <QTimer>
+
+namespace {
+
+const QString Caption = QStringLiteral("Растрикон v1.20 ");
+
+// Records the requests of the help window while it lives.
+class HelpLog {
+public:
+    HelpLog()
+    {
+        Previous = SetHelpHandler([this](const THelpRequest& r) { Requests.push_back(r); });
+    }
+    ~HelpLog() { SetHelpHandler(Previous); }
+    std::vector<THelpRequest> Requests;
+
+private:
+    THelpHandler Previous;
+};
+
+void PressF1(QObject* target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+// The whole program as start-up makes it, in an empty current directory with
+// the default pzm.cfg, its forms in their order in the program's globals.
+class ProgramFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        oldDir = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        QFile::copy(QStringLiteral(PZM_TEST_DATA "/pzm-default.cfg"), QStringLiteral("pzm.cfg"));
+        saved = {Form1, Form2, Form3, Form4, Form5, Form6, OptionsForm, Form7, TipsForm};
+        Form1 = new TForm1;
+        Form1->setWindowState(TForm::wsNormal);
+        Form1->SetClientSize(640, 480);
+        Form2 = new TForm2;
+        Form3 = new TForm3;
+        Form4 = new TForm4;
+        Form5 = new TForm5;
+        Form6 = new TForm6;
+        OptionsForm = new TOptionsForm;
+        Form7 = new TForm7;
+        TipsForm = new TTipsForm;
+    }
+    void TearDown() override
+    {
+        delete TipsForm;
+        delete Form7;
+        delete OptionsForm;
+        delete Form6;
+        delete Form5;
+        delete Form4;
+        delete Form3;
+        delete Form2;
+        delete Form1;
+        std::tie(Form1, Form2, Form3, Form4, Form5, Form6, OptionsForm, Form7, TipsForm) = saved;
+        QDir::setCurrent(oldDir);
+    }
+    // The secondary forms that are up.
+    QStringList ShownForms() const
+    {
+        QStringList shown;
+        const std::pair<const char*, TForm*> forms[] = {
+            {"Form3", Form3}, {"Form4", Form4}, {"Form5", Form5},       {"Form6", Form6},
+            {"OptionsForm", OptionsForm}, {"Form7", Form7}, {"TipsForm", TipsForm}};
+        for (auto [name, f] : forms)
+            if (f->Visible())
+                shown << QString::fromLatin1(name);
+        return shown;
+    }
+    void HideSecondaryForms()
+    {
+        for (TForm* f : std::initializer_list<TForm*>{Form3, Form4, Form5, Form6, OptionsForm,
+                                                      Form7, TipsForm})
+            f->Hide();
+    }
+
+    QTemporaryDir dir;
+    QString oldDir;
+    std::tuple<TForm1*, TForm2*, TForm3*, TForm4*, TForm5*, TForm6*, TOptionsForm*, TForm7*,
+               TTipsForm*>
+        saved;
+};
+
+} // namespace
+
+TEST(MainWindow, CaptionAndDescription)
+{
+    TForm1 form;
+    EXPECT_EQ(form.Caption(), Caption);
+    EXPECT_EQ(form.Caption(), QString::fromUtf8(MainWindowCaption));
+    EXPECT_EQ(form.FirstShow, 1);
+    EXPECT_EQ(form.Saved, 1);
+    EXPECT_EQ(form.MainPicture->size(), QSize(0, 0));
+    EXPECT_EQ(form.WindowState(), TForm::wsMaximized);
+    EXPECT_EQ(form.HelpContext(), 1);
+    EXPECT_EQ(form.HelpFile(), QStringLiteral(".\\pzm.hlp"));
+    EXPECT_FALSE(form.windowIcon().isNull());
+    EXPECT_EQ(form.menuBar()->objectName(), QStringLiteral("MainMenu1"));
+    EXPECT_FALSE(Application->Terminated()) << "this process holds its own caption";
+}
+
+TEST(MainWindow, SiblingFileNames)
+{
+    struct Case {
+        const char *program, *ext, *sibling;
+    } cases[] = {
+        {"/usr/games/pzm", "tip", "/usr/games/pzm.tip"},
+        {"/opt/pzm.d/pzm", "min", "/opt/pzm.d/pzm.min"},  // a dot in a folder only
+        {"C:/Games/PZM.EXE", "hlp", "C:/Games/PZM.hlp"},
+        {"/a/pzm.x", "hlp", "/a/pzhlp"},  // the last three characters, whatever they are
+        {"pzm", "hlp", "pzm.hlp"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(SiblingFileName(QString::fromUtf8(k.ext), QString::fromUtf8(k.program)),
+                  QString::fromUtf8(k.sibling))
+            << k.program;
+    EXPECT_EQ(SiblingFileName(QStringLiteral("tip")),
+              QCoreApplication::applicationFilePath() + QStringLiteral(".tip"));
+}
+
+// Every item of the main menu: its place, caption, help context and command.
+TEST_F(ProgramFixture, MainMenuTable)
+{
+    struct Item {
+        const char *menu, *item, *caption;
+        int helpContext;
+        const char* effect;  // what choosing it does here; "" for a separator
+    } items[] = {
+        {"N1", "N16", "Новая игра...", 0, "Form5"},
+        {"N1", "N5", "Сохранить игру", 1, "dialog SaveDialog1"},
+        {"N1", "N6", "Загрузить игру", 1, "dialog OpenDialog2"},
+        {"N1", "N7", "-", 1, ""},
+        {"N1", "N11", "Печать", 1, "printed"},
+        {"N1", "N17", "Настройка принтера", 0, "printer set-up"},
+        {"N1", "N3", "-", 1, ""},
+        {"N1", "N4", "Выход", 1, "closed"},
+        {"N20", "N19", "Заново этот кроссворд", 0, "restarted"},
+        {"N20", "N8", "Сохранить кроссворд", 1, "dialog SaveDialog2"},
+        {"N20", "N9", "Загрузить кроссворд", 1, "dialog OpenDialog3"},
+        {"N20", "N2", "Импорт кроссворда из картинки BMP", 1, "dialog OpenDialog1"},
+        {"N20", "BMP1", "Экспорт кроссворда в картинку BMP", 0, "dialog SaveDialog3"},
+        {"N20", "N22", "-", 0, ""},
+        {"N20", "N23", "Показать ответ (мелко) - НЕЧЕСТНО!", 0, "Form7"},
+        {"N12", "N13", "Новый кроссворд", 1, "Form3"},
+        {"N10", "N21", "Опции", 0, "OptionsForm"},
+        {"N14", "N15", "Помощь", 1, "help"},
+        {"N14", "N24", "Совет дня", 0, "TipsForm"},
+        {"N14", "N18", "О программе", 0, "Form6"},
+    };
+    const std::pair<const char*, const char*> menus[] = {
+        {"N1", "Файл"}, {"N20", "Кроссворд"}, {"N12", "Генератор"},
+        {"N10", "Настройки"}, {"N14", "Помощь"}};
+    const int menuHelp[] = {1, 0, 1, 0, 0};
+
+    QMenuBar* bar = Form1->menuBar();
+    const QList<QAction*> top = bar->actions();
+    ASSERT_EQ(top.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        QMenu* menu = top[i]->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), QString::fromLatin1(menus[i].first));
+        EXPECT_EQ(menu->title(), QString::fromUtf8(menus[i].second));
+        EXPECT_EQ(menu->property("HelpContext").toInt(), menuHelp[i]) << menus[i].first;
+    }
+    // The items of each menu in their order.
+    std::map<std::string, QStringList> order;
+    for (const Item& k : items)
+        order[k.menu] << QString::fromLatin1(k.item);
+    for (auto& [menuName, names] : order) {
+        QMenu* menu = Form1->findChild<QMenu*>(QString::fromStdString(menuName));
+        QStringList got;
+        for (QAction* a : menu->actions())
+            got << a->objectName();
+        EXPECT_EQ(got, names) << menuName;
+    }
+
+    // The commands, on a fresh puzzle with nothing to save.
+    const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
+    Printer()->Device().setOutputFormat(QPrinter::PdfFormat);
+    Printer()->Device().setOutputFileName(pdf);
+    Form1->Show();  // the first showing opens its windows
+    HideSecondaryForms();
+    for (const Item& k : items) {
+        auto* action = Form1->findChild<QAction*>(QString::fromLatin1(k.item));
+        ASSERT_NE(action, nullptr) << k.item;
+        EXPECT_TRUE(action->shortcut().isEmpty()) << k.item;
+        EXPECT_EQ(action->property("HelpContext").toInt(), k.helpContext) << k.item;
+        if (*k.effect == 0) {
+            EXPECT_TRUE(action->isSeparator()) << k.item;
+            continue;
+        }
+        EXPECT_EQ(action->text(), QString::fromUtf8(k.caption));
+
+        Form1->Show();
+        Form1->BackupPicture->SetPicture(PictureFrom({"#.#", "##."}));
+        ASSERT_TRUE(Form1->BuildCrosswordFromPicture());
+        Form1->LayoutBoard();
+        Form1->RepaintBoard();
+        SetMarks(*Form1, {"#x.", "..#"});
+        QFile::remove(pdf);
+
+        MessageBoxLog boxes;
+        FileDialogLog dialogs;
+        HelpLog help;
+        int setups = 0;
+        TPrinterSetupHandler previousSetup =
+            SetPrinterSetupHandler([&](QPrinter&) { ++setups; return false; });
+        action->trigger();
+        SetPrinterSetupHandler(previousSetup);
+
+        QStringList effects = ShownForms();
+        for (const TFileDialogRequest& r : dialogs.Requests)
+            effects << QStringLiteral("dialog ") + r.Name;
+        if (QFile::exists(pdf))
+            effects << QStringLiteral("printed");
+        if (setups)
+            effects << QStringLiteral("printer set-up");
+        if (!help.Requests.empty())
+            effects << QStringLiteral("help");
+        if (!Form1->Visible())
+            effects << QStringLiteral("closed");
+        if (Marks(*Form1) == std::vector<std::string>{"...", "..."})
+            effects << QStringLiteral("restarted");
+        EXPECT_EQ(effects, QStringList{QString::fromUtf8(k.effect)}) << k.item;
+        EXPECT_TRUE(boxes.Boxes.empty()) << k.item;
+        HideSecondaryForms();
+    }
+    Printer()->Device().setOutputFileName(QString());
+}
+
+TEST_F(ProgramFixture, NewGameAndNewPuzzleAskToSaveFirst)
+{
+    struct Case {
+        const char* item;
+        int answer;
+        const char* shown;
+    } cases[] = {
+        {"N16", IDNO, "Form5"}, {"N16", IDCANCEL, ""}, {"N13", IDNO, "Form3"}, {"N13", IDCANCEL, ""},
+    };
+    for (const Case& k : cases) {
+        Form1->BackupPicture->SetPicture(PictureFrom({"#.#", "##."}));
+        ASSERT_TRUE(Form1->BuildCrosswordFromPicture());
+        Form1->Saved = 0;
+        MessageBoxLog boxes({k.answer});
+        Form1->findChild<QAction*>(QString::fromLatin1(k.item))->trigger();
+        ASSERT_EQ(boxes.Boxes.size(), 1u);
+        EXPECT_EQ(boxes.Boxes[0].Text, QStringLiteral("Вы хотите сохранить текущую игру?"));
+        const QStringList expected =
+            *k.shown ? QStringList{QString::fromLatin1(k.shown)} : QStringList{};
+        EXPECT_EQ(ShownForms(), expected) << k.item << " answer " << k.answer;
+        HideSecondaryForms();
+    }
+}
+
+TEST_F(ProgramFixture, FirstShowingOpensTheWizardAndTheTips)
+{
+    Form1->Show();
+    EXPECT_EQ(ShownForms(), (QStringList{"Form5", "TipsForm"}));
+    EXPECT_FALSE(Form1->InputEnabled());
+    EXPECT_TRUE(Form5->windowFlags() & Qt::WindowStaysOnTopHint);
+    HideSecondaryForms();
+    EXPECT_TRUE(Form1->InputEnabled());
+    Form1->Hide();
+    Form1->Show();
+    EXPECT_TRUE(ShownForms().isEmpty()) << "only at the first showing";
+}
+
+TEST(Help, MenuCommandAndF1UseTheirHelpFiles)
+{
+    TForm1 form;
+    form.Show();
+    const QString before = Application->HelpFile;
+    Application->HelpFile = QStringLiteral(".\\Pzm.hlp");
+    HelpLog help;
+
+    // Until the menu command, F1 shows context 1 of the main window's own file.
+    PressF1(&form);
+    PressF1(form.findChild<QMenu*>(QStringLiteral("N1")));
+    ASSERT_EQ(help.Requests.size(), 2u);
+    for (const THelpRequest& r : help.Requests) {
+        EXPECT_EQ(r.File, QStringLiteral(".\\pzm.hlp"));
+        EXPECT_EQ(r.Command, HELP_CONTEXT);
+        EXPECT_EQ(r.Data, 1u);
+    }
+
+    form.N15Click();
+    const QString beside = QCoreApplication::applicationFilePath() + QStringLiteral(".hlp");
+    ASSERT_EQ(help.Requests.size(), 3u);
+    EXPECT_EQ(help.Requests[2].File, beside);
+    EXPECT_EQ(help.Requests[2].Command, HELP_CONTENTS);
+    EXPECT_EQ(help.Requests[2].Data, 1u);
+    EXPECT_EQ(Application->HelpFile, beside);
+    EXPECT_EQ(form.HelpFile(), beside);
+    PressF1(&form);
+    EXPECT_EQ(help.Requests.back().File, beside);
+
+    // A disabled main window takes no F1.
+    form.SetInputEnabled(false);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &press);
+    EXPECT_EQ(help.Requests.size(), 4u);
+    Application->HelpFile = before;
+}
+
+TEST(Help, WindowShowsTheManualBesideTheProgram)
+{
+    const QString manual = QStringLiteral(PZM_PROGRAM_DIR "/pzm.hlp");
+    ShowHelp({manual, HELP_CONTENTS, 1});
+    QTextBrowser* window = HelpWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Растрикон — помощь"));
+    const QString text = window->toPlainText();
+    for (const char* topic : {"Правила", "Мышь", "Мастер запуска", "Генератор", "Файлы", "Меню"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(topic))) << topic;
+    ShowHelp({manual, HELP_CONTEXT, 1});
+    EXPECT_TRUE(window->isVisible());
+    window->hide();
+
+    MessageBoxLog boxes;
+    ShowHelp({QStringLiteral("/nonexistent/pzm.hlp"), HELP_CONTENTS, 1});
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_TRUE(boxes.Boxes[0].Text.contains(QStringLiteral("/nonexistent/pzm.hlp")));
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST(Help, WindowsFileNamesAreFoundWhateverTheirCase)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Data"));
+    QFile f(dir.filePath(QStringLiteral("Data/pzm.hlp")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString oldDir = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    struct Case {
+        QString path, found;
+    } cases[] = {
+        {QStringLiteral(".\\Data\\Pzm.HLP"), QStringLiteral("./Data/pzm.hlp")},
+        {QStringLiteral("data\\pzm.hlp"), QStringLiteral("Data/pzm.hlp")},
+        {QStringLiteral(".\\Pzm.hlp"), QStringLiteral("./Pzm.hlp")},  // nowhere: as written
+        {dir.path() + QStringLiteral("\\DATA\\PZM.hlp"), dir.path() + QStringLiteral("/Data/pzm.hlp")},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(FromWindowsPath(k.path), k.found) << k.path.toStdString();
+    QDir::setCurrent(oldDir);
+}
+
+TEST(SingleInstance, SecondCopyEndsByItselfAndOtherCaptionsDoNotBlock)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString run = dir.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(QDir().mkpath(run));
+    QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                   | QFileDevice::ExeOwner);
+    const QString withConfig = dir.filePath(QStringLiteral("a"));
+    const QString withoutConfig = dir.filePath(QStringLiteral("b"));
+    QDir().mkpath(withConfig);
+    QDir().mkpath(withoutConfig);
+    QFile::copy(QStringLiteral(PZM_TEST_DATA "/pzm-default.cfg"), withConfig + QStringLiteral("/pzm.cfg"));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
+    auto start = [&](QProcess& p, const QString& folder) {
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(folder);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(PZM_PROGRAM), {});
+        ASSERT_TRUE(p.waitForStarted(10000));
+    };
+
+    const QByteArray ownRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
+    const QString lock = CaptionLockPath(Caption);
+
+    QProcess first;
+    start(first, withConfig);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(lock) && waited.elapsed() < 15000)
+        first.waitForFinished(50);
+    ASSERT_TRUE(QFile::exists(lock)) << "the first copy holds its caption";
+    EXPECT_FALSE(ClaimWindowCaption(Caption));
+    EXPECT_TRUE(ClaimWindowCaption(QStringLiteral("Растрикон v1.21 "))) << "another version";
+    qputenv("XDG_RUNTIME_DIR", ownRuntime);
+
+    // With its configuration file, and without it (its start-up box then
+    // takes the quit request before the loop runs).
+    for (const QString& folder : {withConfig, withoutConfig}) {
+        QProcess second;
+        start(second, folder);
+        ASSERT_TRUE(second.waitForFinished(15000)) << folder.toStdString();
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    }
+    EXPECT_EQ(first.state(), QProcess::Running) << "the first copy is untouched";
+    first.kill();
+    first.waitForFinished(5000);
+}
+
+TEST(ApplicationObject, QuitAskedBeforeTheLoopSurvivesABoxAtStartUp)
+{
+    EXPECT_EXIT(
+        {
+            TForm* main;
+            Application->CreateForm(main);
+            Application->Terminate();
+            // A box during start-up: its loop takes the queued quit.
+            QEventLoop box;
+            QTimer::singleShot(200, &box, &QEventLoop::quit);
+            box.exec();
+            QTimer::singleShot(5000, [] { std::_Exit(3); });
+            Application->Run();
+            std::_Exit(7);
+        },
+        ::testing::ExitedWithCode(7), "");
+}
+
+TEST(ApplicationObject, HideHandlersDoNotRunWhileClosingDown)
+{
+    EXPECT_EXIT(
+        {
+            TForm form;
+            int hides = 0;
+            QObject::connect(&form, &TForm::OnHide, [&] { ++hides; });
+            form.Show();
+            form.Hide();
+            form.Show();
+            Application->Terminate();
+            form.Hide();
+            std::_Exit(hides == 1 ? 7 : 4);
+        },
+        ::testing::ExitedWithCode(7), "");
+}

@@ -1,0 +1,90 @@
+#include "vcl/Help.h"
+
+#include "vcl/Dialogs.h"
+#include "vcl/FileNames.h"
+#include "vcl/Forms.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScrollBar>
+#include <QScreen>
+#include <QStringDecoder>
+#include <QTextBrowser>
+
+namespace {
+
+THelpHandler& Handler()
+{
+    static THelpHandler handler;
+    return handler;
+}
+
+QPointer<QTextBrowser>& Window()
+{
+    static QPointer<QTextBrowser> window;
+    return window;
+}
+
+// The largest help file read.
+constexpr qint64 MaxHelpBytes = 4 * 1024 * 1024;
+
+} // namespace
+
+THelpHandler SetHelpHandler(THelpHandler handler)
+{
+    THelpHandler previous = std::move(Handler());
+    Handler() = std::move(handler);
+    return previous;
+}
+
+QTextBrowser* HelpWindow()
+{
+    return Window();
+}
+
+void ShowHelp(const THelpRequest& request)
+{
+    if (Handler()) {
+        Handler()(request);
+        return;
+    }
+    const QString path = FromWindowsPath(request.File);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxHelpBytes) {
+        MessageBox(QStringLiteral("Не удается открыть файл справки ") + request.File,
+                   QStringLiteral("Помощь"), MB_OK | MB_ICONERROR);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+    const QString html = decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes);
+
+    if (!Window()) {
+        auto* browser = new QTextBrowser;
+        browser->setAttribute(Qt::WA_DeleteOnClose, false);
+        browser->setReadOnly(true);
+        browser->setOpenLinks(true);
+        browser->setOpenExternalLinks(false);
+        browser->resize(640, 560);
+        // The program's icon, as the help program shows the icon of its file's program.
+        if (Application && Application->MainForm())
+            browser->setWindowIcon(Application->MainForm()->windowIcon());
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            browser->move(area.x() + (area.width() - 640) / 2, area.y() + (area.height() - 560) / 2);
+        }
+        Window() = browser;
+    }
+    QTextBrowser* browser = Window();
+    browser->setHtml(html);
+    const QString title = browser->documentTitle();
+    browser->setWindowTitle(title.isEmpty() ? QStringLiteral("Помощь") : title);
+    browser->show();
+    browser->raise();
+    browser->activateWindow();
+    if (request.Command == HELP_CONTEXT)
+        browser->scrollToAnchor(QStringLiteral("context-%1").arg(request.Data));
+    else
+        browser->verticalScrollBar()->setValue(0);
+}
