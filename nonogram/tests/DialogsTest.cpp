@@ -98,15 +98,17 @@ TEST(FileDialogs, QtDialogWithTheComponentsSettings)
     EXPECT_FALSE(save.Execute());
     EXPECT_EQ(save.FileName, QDir(dir.path()).absoluteFilePath(QStringLiteral("new.PZM")));
 
-    // An open dialog takes existing files only.
+    // In an open dialog a typed name finds its file whatever the case.
     TOpenDialog open;
     open.setFilter(QStringLiteral("Quadrell|*.PZK"));
-    open.FileName = dir.filePath(QStringLiteral("d.pzk"));
+    open.setDefaultExt(QStringLiteral("*.PZK"));
+    open.setInitialDir(dir.path());
     WhenTheDialogIsUp([&](QFileDialog& d) {
         EXPECT_EQ(d.acceptMode(), QFileDialog::AcceptOpen);
-        EXPECT_EQ(d.fileMode(), QFileDialog::ExistingFile);
         EXPECT_EQ(d.directory().absolutePath(), QDir(dir.path()).absolutePath());
-        static_cast<QDialog&>(d).accept();  // as the dialog's button does
+        EXPECT_EQ(Listed(d, 2), (QStringList{QStringLiteral("d.pzk"), QStringLiteral("folder")}));
+        d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("D"));
+        static_cast<QDialog&>(d).accept();
     });
     ASSERT_TRUE(open.Execute());
     EXPECT_EQ(open.FileName, QDir(dir.path()).absoluteFilePath(QStringLiteral("d.pzk")));

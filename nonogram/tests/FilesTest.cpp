@@ -328,6 +328,29 @@ TEST_F(Files, FilesThatCannotBeOpenedAreRefused)
     }
 }
 
+// Names typed for the wizard or the dialogs find their files as on Windows,
+// whatever the case of the folder's and the file's letters.
+TEST_F(Files, LoadersFindTheFileWhateverTheCase)
+{
+    OpenGameInPlay();
+    QDir(dir.path()).mkdir(QStringLiteral("Saves"));
+    Write(Path("Saves/Game.pzm"), form->GameFileBytes());
+    Write(Path("Saves/puzzle.PZK"), form->CrosswordFileBytes());
+    Open({"#"});
+    form->OpenDialog2->FileName = Path("saves/GAME.PZM");
+    EXPECT_TRUE(form->LoadGame());
+    EXPECT_EQ(form->PuzzleWidth(), 5);
+    Open({"#"});
+    form->OpenDialog3->FileName = Path("SAVES/Puzzle.pzk");
+    EXPECT_TRUE(form->LoadCrossword());
+    EXPECT_EQ(form->PuzzleWidth(), 5);
+
+    MessageBoxLog boxes;
+    form->OpenDialog2->FileName = Path("saves/other.pzm");
+    EXPECT_FALSE(form->LoadGame());
+    EXPECT_EQ(boxes.Boxes.size(), 1u);
+}
+
 TEST_F(Files, LargestPuzzleLoads)
 {
     QByteArray bytes = Int32(255) + Int32(255) + QByteArray(255 * 255, '\1');

@@ -249,11 +249,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedPicture{"empty", QByteArray(), false}),
     [](const ::testing::TestParamInfo<RefusedPicture>& info) { return std::string(info.param.what); });
 
-TEST_F(Pictures, MissingPictureFileIsAnException)
+TEST_F(Pictures, PictureNamesAreFoundWhateverTheCase)
 {
     Open({"#."});
     EXPECT_THROW(form->ImportPicture(Path("missing.bmp")), Exception);
     EXPECT_EQ(form->PuzzleWidth(), 2);
+    Write(QStringLiteral("Smile.bmp"), Bmp(24, Pixels(Picture, {0xFFFFFF}, 0)));
+    EXPECT_TRUE(form->ImportPicture(Path("SMILE.BMP")));
+    EXPECT_EQ(Solution(*form), Picture);
 }
 
 // ---- export -----------------------------------------------------------------

@@ -167,9 +167,13 @@ TEST_F(Printing, SetUpIsUsedByTheNextPrint)
 TEST_F(Printing, PrintThatCannotStartIsAnExceptionAndLeavesNoJob)
 {
     Open({"##", "#."});
-    Printer()->Device().setOutputFileName(Path("none/page.pdf"));
-    EXPECT_THROW(form->N11Click(), Exception);
-    EXPECT_FALSE(Printer()->Printing());
+    for (const QString& output : {Path("none/page.pdf"), QString()}) {
+        // A folder that does not exist, and no printer chosen at all.
+        Printer()->Device().setOutputFileName(output);
+        EXPECT_THROW(form->N11Click(), Exception);
+        EXPECT_FALSE(Printer()->Printing());
+        EXPECT_NE(Printer()->Device().printerState(), QPrinter::Active);
+    }
 
     MessageBoxLog boxes;
     RunHandler([&] { form->N11Click(); });  // as the menu runs it

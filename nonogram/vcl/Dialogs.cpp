@@ -1,8 +1,10 @@
 #include "vcl/Dialogs.h"
 
 #include "vcl/Printers.h"
+#include "vcl/SysUtils.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -194,8 +196,11 @@ bool TOpenDialog::Execute()
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     } else {
+        // Any name is taken, as by the original dialogs: a typed name finds its
+        // file whatever the case of its letters, and a missing file is
+        // reported by the command that opens it.
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setFileMode(QFileDialog::AnyFile);
     }
     // Qt's dialog matches the masks in either case.
     const QStringList filters = NameFilters(Filter);
@@ -221,7 +226,7 @@ bool TOpenDialog::Execute()
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.front().isEmpty())
         return false;
-    FileName = chosen.front();
+    FileName = kind == fdOpen ? ExistingFileName(chosen.front()) : chosen.front();
     return true;
 }
 
@@ -241,5 +246,9 @@ bool TPrinterSetupDialog::Execute()
     dialog.setWindowTitle(QStringLiteral("Настройка принтера"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setWindowModality(Qt::ApplicationModal);
+    // The set-up only chooses; the printing is done by the print command.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("ОК"));
     return dialog.exec() == QDialog::Accepted;
 }

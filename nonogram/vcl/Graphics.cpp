@@ -368,14 +368,14 @@ void TBitmap::Assign(const QImage& image)
 
 QSize PictureFileSize(const QString& fileName)
 {
-    QImageReader reader(fileName);
+    QImageReader reader(ExistingFileName(fileName));
     reader.setDecideFormatFromContent(true);
     return reader.size();
 }
 
 void TBitmap::LoadFromFile(const QString& fileName)
 {
-    QImageReader reader(fileName);
+    QImageReader reader(ExistingFileName(fileName));
     reader.setDecideFormatFromContent(true);
     QImage image = reader.read();
     if (image.isNull())

@@ -145,8 +145,8 @@ public:
     // Takes a picture (any format) and keeps it as 32-bit pixels.
     void Assign(const QImage& image);
 
-    // Reads a picture file: BMP of any depth, or another format Qt reads (told
-    // by the content). Throws Exception when the file cannot be read; the
+    // Reads a picture file (its name found whatever the case of its letters):
+    // BMP of any depth, or another format Qt reads (told by the content). Throws Exception when the file cannot be read; the
     // picture is unchanged then.
     void LoadFromFile(const QString& fileName);
     // Writes the picture as a 24-bit Windows BMP file. The file is replaced

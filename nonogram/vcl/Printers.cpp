@@ -16,8 +16,12 @@ void TPrinter::BeginDoc()
 {
     if (Painter.isActive())
         throw Exception(QStringLiteral("Печать уже идёт"));
+    // Without a printer Qt prints to a PDF file; with no file named, a failed
+    // start would leave the printer marked busy for good.
+    const bool noOutput = QtPrinter->outputFormat() == QPrinter::PdfFormat
+                       && QtPrinter->outputFileName().isEmpty();
     QtPrinter->setDocName(Title);
-    if (!Painter.begin(QtPrinter.get()))
+    if (noOutput || !Painter.begin(QtPrinter.get()))
         throw Exception(QStringLiteral("Не удаётся начать печать: принтер не выбран или "
                                        "недоступен. Выберите его в настройке принтера."));
     PageCanvas.Painter = &Painter;

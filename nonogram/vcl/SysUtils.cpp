@@ -1,11 +1,42 @@
 #include "vcl/SysUtils.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+QString ExistingFileName(const QString& fileName)
+{
+    if (fileName.isEmpty() || QFileInfo::exists(fileName))
+        return fileName;
+    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(fileName));
+    const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path = QStringLiteral("/");
+    for (const QString& part : parts) {
+        QDir folder(path);
+        QString found;
+        if (folder.exists(part)) {
+            found = part;
+        } else {
+            const QStringList entries =
+                folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                 QDir::Name);
+            for (const QString& entry : entries)
+                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                    found = entry;
+                    break;
+                }
+        }
+        if (found.isEmpty())
+            return fileName;
+        path = folder.filePath(found);
+    }
+    return path;
+}
 
 bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray& bytes)
 {
-    QFile file(fileName);
+    QFile file(ExistingFileName(fileName));
     if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
     bytes = file.read(maxBytes + 1);

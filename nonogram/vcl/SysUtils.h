@@ -4,7 +4,13 @@
 #include <QByteArray>
 #include <QString>
 
-// Reads the whole file into bytes; false when it cannot be opened or read, or
+// The name of the existing file that fileName names when letters may differ
+// in case (as the Windows program found its files): each folder and the file
+// are looked up without regard to case where the exact name does not exist.
+// fileName itself when it exists or nothing matches.
+QString ExistingFileName(const QString& fileName);
+
+// Reads the whole file (found as ExistingFileName finds it) into bytes; false when it cannot be opened or read, or
 // holds more than maxBytes (nothing beyond them is read then).
 bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray& bytes);
 
