@@ -425,6 +425,8 @@ TEST(SingleInstance, SecondCopyEndsByItselfAndOtherCaptionsDoNotBlock)
         EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
     }
+    EXPECT_FALSE(QFile::exists(withoutConfig + QStringLiteral("/pzm.cfg")))
+        << "closing down wrote no settings";
     EXPECT_EQ(first.state(), QProcess::Running) << "the first copy is untouched";
     first.kill();
     first.waitForFinished(5000);
@@ -461,6 +463,25 @@ TEST(ApplicationObject, HideHandlersDoNotRunWhileClosingDown)
             Application->Terminate();
             form.Hide();
             std::_Exit(hides == 1 ? 7 : 4);
+        },
+        ::testing::ExitedWithCode(7), "");
+}
+
+TEST(ApplicationObject, ClosingTheMainFormEndsTheProgramWithOtherFormsUp)
+{
+    EXPECT_EXIT(
+        {
+            TForm* main;
+            TForm* other;
+            Application->CreateForm(main);
+            Application->CreateForm(other);
+            QTimer::singleShot(0, [&] {
+                other->Show();
+                main->Close();
+            });
+            QTimer::singleShot(5000, [] { std::_Exit(3); });
+            Application->Run();
+            std::_Exit(other->Visible() ? 7 : 4);
         },
         ::testing::ExitedWithCode(7), "");
 }
