@@ -363,16 +363,13 @@ TEST(Help, WindowsFileNamesAreFoundWhateverTheirCase)
     f.close();
     const QString oldDir = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    struct Case {
-        QString path, found;
-    } cases[] = {
-        {QStringLiteral(".\\Data\\Pzm.HLP"), QStringLiteral("./Data/pzm.hlp")},
-        {QStringLiteral("data\\pzm.hlp"), QStringLiteral("Data/pzm.hlp")},
-        {QStringLiteral(".\\Pzm.hlp"), QStringLiteral("./Pzm.hlp")},  // nowhere: as written
-        {dir.path() + QStringLiteral("\\DATA\\PZM.hlp"), dir.path() + QStringLiteral("/Data/pzm.hlp")},
-    };
-    for (const Case& k : cases)
-        EXPECT_EQ(FromWindowsPath(k.path), k.found) << k.path.toStdString();
+    const QString file = QFileInfo(dir.filePath(QStringLiteral("Data/pzm.hlp"))).canonicalFilePath();
+    for (const QString& path :
+         {QStringLiteral(".\\Data\\Pzm.HLP"), QStringLiteral("data\\pzm.hlp"),
+          dir.path() + QStringLiteral("\\DATA\\PZM.hlp")})
+        EXPECT_EQ(QFileInfo(FromWindowsPath(path)).canonicalFilePath(), file) << path.toStdString();
+    EXPECT_EQ(FromWindowsPath(QStringLiteral(".\\Pzm.hlp")), QStringLiteral("./Pzm.hlp"))
+        << "nowhere: as written";
     QDir::setCurrent(oldDir);
 }
 

@@ -1,6 +1,6 @@
 // File names written the Windows way (".\Pzm.hlp") on this system: the
-// backslashes become slashes, and a name that does not exist as written is
-// looked up without regard to case, folder by folder, as Windows would find it.
+// backslashes become slashes, and the file is found whatever the case of its
+// letters (ExistingFileName).
 #pragma once
 
 #include <QString>

@@ -3,8 +3,8 @@
 #include "vcl/Dialogs.h"
 #include "vcl/FileNames.h"
 #include "vcl/Forms.h"
+#include "vcl/SysUtils.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScrollBar>
@@ -49,14 +49,12 @@ void ShowHelp(const THelpRequest& request)
         Handler()(request);
         return;
     }
-    const QString path = FromWindowsPath(request.File);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxHelpBytes) {
+    QByteArray bytes;
+    if (!ReadWholeFile(FromWindowsPath(request.File), MaxHelpBytes, bytes)) {
         MessageBox(QStringLiteral("Не удается открыть файл справки ") + request.File,
                    QStringLiteral("Помощь"), MB_OK | MB_ICONERROR);
         return;
     }
-    const QByteArray bytes = file.readAll();
     QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
     const QString html = decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes);
 
