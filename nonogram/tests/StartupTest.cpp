@@ -324,7 +324,11 @@ TEST(Help, MenuCommandAndF1UseTheirHelpFiles)
     PressF1(&form);
     EXPECT_EQ(help.Requests.back().File, beside);
 
-    // A disabled main window takes no F1.
+    // A form without a help context has none; a disabled main window takes no F1.
+    TForm3 generator;
+    generator.Show();
+    PressF1(&generator);
+    EXPECT_EQ(help.Requests.size(), 4u);
     form.SetInputEnabled(false);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QCoreApplication::sendEvent(&form, &press);

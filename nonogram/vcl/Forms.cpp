@@ -314,7 +314,9 @@ void TForm::closeEvent(QCloseEvent* e)
 void TForm::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier && Application) {
-        RunHandler([this] { ShowFormHelp(FormHelpContext); });
+        // A form without a help context has no help.
+        if (FormHelpContext != 0)
+            RunHandler([this] { ShowFormHelp(FormHelpContext); });
         return;
     }
     QMainWindow::keyPressEvent(e);
@@ -340,7 +342,8 @@ bool TForm::eventFilter(QObject* watched, QEvent* e)
         // The menu closes first, as a menu does when its item is chosen.
         for (QWidget* w = menu; w; w = qobject_cast<QMenu*>(w->parentWidget()))
             static_cast<QMenu*>(w)->hide();
-        RunHandler([this, context] { ShowFormHelp(context); });
+        if (context != 0)
+            RunHandler([this, context] { ShowFormHelp(context); });
         return true;
     }
     return QMainWindow::eventFilter(watched, e);

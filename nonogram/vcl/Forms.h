@@ -109,7 +109,7 @@ public:
     // F1 on the form, or on one of its menu items, shows this help context
     // from the form's help file (the application's while the form has none).
     // A menu item's own context is its "HelpContext" property; 0 means the
-    // form's.
+    // form's. A context of 0 shows no help.
     QString HelpFile() const { return FormHelpFile; }
     void setHelpFile(const QString& file) { FormHelpFile = file; }
     int HelpContext() const { return FormHelpContext; }
