@@ -73,7 +73,7 @@ void TRadioGroup::resizeEvent(QResizeEvent* e)
 }
 
 // Below the caption the buttons share the height evenly, each in a row of
-// its own, indented by 8 pixels.
+// its own, indented by 8 pixels and reaching to the frame on the right.
 void TRadioGroup::ArrangeButtons()
 {
     if (Buttons.empty())
@@ -84,7 +84,7 @@ void TRadioGroup::ArrangeButtons()
     const int rowHeight = std::max(room / count, 1);
     const int top = textHeight + 1 + (room % count) / 2;
     for (int i = 0; i < count; ++i)
-        Buttons[size_t(i)]->setGeometry(8, top + i * rowHeight, width() - 10 - 8, rowHeight);
+        Buttons[size_t(i)]->setGeometry(8, top + i * rowHeight, width() - 2 - 8, rowHeight);
 }
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {}
