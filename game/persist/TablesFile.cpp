@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "persist/WebAddress.h"
+#include "render/FrameBuffer.h"
 
 ContainerFile TablesFile(TablesDirectory, TablesEntryCount, "ALPHA\\tables.bin");
 
@@ -12,6 +13,9 @@ int32_t ReadRulesText(char* dst, int32_t max) { return TablesFile.ReadContainerE
 
 int32_t ReadHelpText(void* dst, int32_t max)
 {
+    // The text overwrites the picture kept in the work buffer.
+    if (dst != nullptr && dst == BufferTable.slot[SlotWork])
+        BufferTable.pictureId = -1;
     return TablesFile.ReadContainerEntry(EntryRulesHelp, dst, max);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/Rules.h"
 #include "persist/TablesFile.h"
 #include "persist/WebAddress.h"
+#include "render/FrameBuffer.h"
 
 namespace {
 
@@ -60,6 +62,20 @@ TEST_F(ShippedTables, EntriesEqualTheirSources)
 
     ReadWebAddress();
     EXPECT_STREQ(WebAddress, "");
+}
+
+TEST_F(ShippedTables, HelpTextIntoTheWorkBufferDropsItsPicture)
+{
+    ResetFrameBuffers();
+    const std::string help = Source("ruleshelp.txt");
+    // Into another buffer the picture kept in the work buffer stays.
+    BufferTable.pictureId = 5;
+    EXPECT_EQ(ReadHelpText(FrameBuffers[5].pixels, FrameBytes), int32_t(help.size()));
+    EXPECT_EQ(BufferTable.pictureId, 5);
+    EXPECT_EQ(ReadHelpText(BufferTable.slot[SlotWork], FrameBytes), int32_t(help.size()));
+    EXPECT_EQ(BufferTable.pictureId, -1);
+    EXPECT_EQ(std::memcmp(BufferTable.slot[SlotWork], help.data(), help.size()), 0);
+    ResetFrameBuffers();
 }
 
 TEST_F(ShippedTables, EveryLevelPlaysOnTheScreen)
