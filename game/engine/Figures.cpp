@@ -273,6 +273,12 @@ int32_t PutFigureOnBoard()
 
 void UpdateFigureStock()
 {
+    // A figure that a click has put onto the board has left the stock; it is
+    // not drawn (and dropped) again before the next one is made.
+    if (CountUnits(StockPlane) == 0) {
+        FigureTwistHeld = 0;
+        return;
+    }
     ClearPlane(StockPlane);
     Figure& figure = FigureMatrix;
     if (nphsfiguremayshift) {

@@ -57,5 +57,5 @@ void RotateFigureTimes(Figure& figure, int32_t n);
 // and right edges win), then writes the box into the plane.
 void PutFigure(Figure& figure, int32_t plane);
 // Redraws the figure in StockPlane, following the cursor and turning it as
-// the rules allow.
+// the rules allow; a stock the figure has left stays empty.
 void UpdateFigureStock();

@@ -284,6 +284,7 @@ TEST_F(FiguresTest, FigureFollowsTheCursorAndTurns)
     FigureMatrix = FigureOf(Bar, 3);
     FigureMatrix.row = 0;
     FigureMatrix.column = 4;
+    PutFigure(FigureMatrix, StockPlane);  // as made
     CursorCell = {5, 6};
     UpdateFigureStock();
     EXPECT_EQ(PlaneText(StockPlane)[6], "0000333300");
@@ -313,6 +314,7 @@ TEST_F(FiguresTest, FigureFollowsTheCursorAndTurns)
     FigureMatrix = FigureOf(Bar, 3);
     FigureMatrix.row = 0;
     FigureMatrix.column = 4;
+    PutFigure(FigureMatrix, StockPlane);
     RightPressed = 1;
     UpdateFigureStock();
     RightPressed = 0;
@@ -344,4 +346,30 @@ TEST_F(FiguresTest, AnUndoneStockShowsTheFigureMadeLast)
     CursorOnBoard = 0;
     ManTurnProc();
     EXPECT_EQ(PlaneText(StockPlane), second);
+}
+
+TEST_F(FiguresTest, AFigureDroppedByAClickIsNotDrawnAgain)
+{
+    // The click lets the figure in and selects the unit; putting the unit
+    // down again returns to the selection, where the stock stays empty, so
+    // the next click drops nothing more.
+    StartMove(Size(6, 6) + "nphsfigure=1;\nnphsfigureshape=6;\nnextphputmode=1;\nphshiftdiffer=0;\n",
+              {"000000", "000000", "000000", "000000", "000000", "100000"});
+    MakeNextFigure();
+    ASSERT_EQ(CountUnits(StockPlane), 4);
+    ClickAt(0, 5);
+    ASSERT_EQ(ManPhase, ManTarget);
+    EXPECT_EQ(CountUnits(UnitPlane), 5);
+    EXPECT_EQ(CountUnits(StockPlane), 0);
+    ClickAt(0, 5);  // on the selected cell: put down
+    ASSERT_EQ(ManPhase, ManSelect);
+    FigureTwistHeld = 1;
+    ClearInput();
+    ManTurnProc();
+    EXPECT_EQ(CountUnits(StockPlane), 0);
+    EXPECT_EQ(FigureTwistHeld, 0);
+    ClickAt(0, 5);
+    EXPECT_EQ(ManPhase, ManTarget);
+    EXPECT_EQ(CountUnits(UnitPlane), 5);
+    EXPECT_EQ(CountUnits(StockPlane), 0);
 }
