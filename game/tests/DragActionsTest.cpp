@@ -315,6 +315,27 @@ TEST_F(DragActionsTest, ExplosionKeepsEachCodesCount)
     SetRandomState(seed);
     ExplodeArea();
     EXPECT_EQ(PlaneText(UnitPlane), after);
+
+    // The order of the draws: the empty cell's draw first, then code 2, then
+    // code 3 into the k-th cell still empty, counted from the left.
+    StartGame(Size(3, 1));
+    for (uint32_t s = 1; s <= 12; ++s) {
+        SetPlane(UnitPlane, {"320"});
+        SelectedCell = {1, 0};
+        SetRandomState(s);
+        RandomInt(1, 3);
+        const int32_t two = RandomInt(1, 3) - 1;
+        int32_t three = RandomInt(1, 2) - 1;
+        three += three >= two ? 1 : 0;
+        std::string expected = "000";
+        expected[size_t(two)] = '2';
+        expected[size_t(three)] = '3';
+        const uint32_t end = GetRandomState();
+        SetRandomState(s);
+        ExplodeArea();
+        EXPECT_EQ(PlaneText(UnitPlane)[0], expected) << s;
+        EXPECT_EQ(GetRandomState(), end) << s;
+    }
 }
 
 TEST_F(DragActionsTest, ScrollingAWrappingBoard)
