@@ -20,6 +20,10 @@ struct WindowRecord {
     // the client is the 640 x 480 picture the display stand-in scales up.
     int x = 0, y = 0, clientWidth = 0, clientHeight = 0;
     bool visible = false, minimized = false, fullScreen = false;
+    // The window holds the keyboard focus: set when it is shown (it is then
+    // the active window, as its WM_ACTIVATE says) and when the desktop gives
+    // it the focus, cleared when the focus goes or the window is minimised.
+    bool focused = false;
     int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
     bool invalid = false;
     bool exposed = false;
@@ -178,13 +182,16 @@ void TranslateEvent(const SDL_Event& e)
             Post({h, WM_CLOSE, 0, 0});
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            w->focused = true;
             Post({h, WM_ACTIVATE, MakeWParam(WA_ACTIVE, w->minimized ? 1 : 0), 0});
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            w->focused = false;
             Post({h, WM_ACTIVATE, MakeWParam(WA_INACTIVE, w->minimized ? 1 : 0), 0});
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             w->minimized = true;
+            w->focused = false;
             Post({h, WM_ACTIVATE, MakeWParam(WA_INACTIVE, 1), 0});
             break;
         case SDL_WINDOWEVENT_RESTORED:
@@ -391,12 +398,14 @@ void ShowWindow(Handle h, int mode)
         return;
     if (mode == SW_HIDE) {
         w->visible = false;
+        w->focused = false;
         SDL_HideWindow(w->sdl);
         return;
     }
     if (mode == SW_MINIMIZE) {
         SDL_MinimizeWindow(w->sdl);
         w->minimized = true;
+        w->focused = false;
         SendMessage(h, WM_ACTIVATE, MakeWParam(WA_INACTIVE, 1), 0);
         return;
     }
@@ -408,8 +417,10 @@ void ShowWindow(Handle h, int mode)
     w->exposed = true;
     InvalidateRect(h, nullptr);
     // A newly shown window becomes the active one.
-    if (!wasVisible)
+    if (!wasVisible) {
+        w->focused = true;
         SendMessage(h, WM_ACTIVATE, MakeWParam(WA_ACTIVE, 0), 0);
+    }
 }
 
 void UpdateWindow(Handle h)
@@ -507,7 +518,9 @@ Handle GetForegroundWindow()
         return &OtherWindow;
     if (TestDesktop.active)
         return TestDesktop.ourWindowInForeground ? main : &OtherWindow;
-    if (!main->sdl || (SDL_GetWindowFlags(main->sdl) & SDL_WINDOW_INPUT_FOCUS))
+    // The desktop's focus may arrive a little after the window was shown;
+    // until it moves elsewhere the shown window counts as in front.
+    if (!main->sdl || main->focused || (SDL_GetWindowFlags(main->sdl) & SDL_WINDOW_INPUT_FOCUS))
         return main;
     // Another program has the focus; where its window lies is not known, so
     // it counts as covering nothing of ours.
@@ -708,8 +721,19 @@ bool GetCursorPos(Point& p)
     if (!VideoStarted)
         return false;
     int gx = 0, gy = 0;
-    SDL_GetGlobalMouseState(&gx, &gy);
     WindowRecord* w = MainWindow();
+    if (w && w->sdl && SDL_GetMouseFocus() == w->sdl) {
+        // Over our window (or dragging out of it with a button held) the
+        // window's own mouse position is the fresh one: the desktop-wide
+        // position may lag behind where no raw motion events are sent.
+        int wx = 0, wy = 0, mx = 0, my = 0;
+        SDL_GetWindowPosition(w->sdl, &wx, &wy);
+        SDL_GetMouseState(&mx, &my);
+        gx = wx + mx;
+        gy = wy + my;
+    } else {
+        SDL_GetGlobalMouseState(&gx, &gy);
+    }
     if (w && w->fullScreen && w->sdl) {
         int wx = 0, wy = 0;
         SDL_GetWindowPosition(w->sdl, &wx, &wy);

@@ -2,6 +2,8 @@
 // buttons, cursor and close; one pass of the loop and its log labels.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <string>
 #include <vector>
 
@@ -202,11 +204,17 @@ TEST_F(WinProcTest, AltEnterTogglesTheModeWithoutAKeyEvent)
 
 TEST_F(WinProcTest, AltF4ThroughTheKeyMessagesEndsTheProgram)
 {
-    InputEnabled = 1;
-    Send(win::WM_SYSKEYDOWN, vk::Menu);
-    Send(win::WM_SYSKEYDOWN, vk::F4);
-    Send(win::WM_SYSKEYUP, vk::F4);
-    EXPECT_EXIT(KeyboardProc(), ::testing::ExitedWithCode(0), "");
+    // The keys are queued in the child only: left in this process they would
+    // end it at the next key-reading pass of a later test.
+    EXPECT_EXIT(
+        {
+            InputEnabled = 1;
+            Send(win::WM_SYSKEYDOWN, vk::Menu);
+            Send(win::WM_SYSKEYDOWN, vk::F4);
+            Send(win::WM_SYSKEYUP, vk::F4);
+            KeyboardProc();
+        },
+        ::testing::ExitedWithCode(0), "");
     const std::string log = ReadFile("tessaranlog.txt");
     EXPECT_TRUE(log.ends_with("\n\r\nAltEndProgram()\r\n")) << log;
     EXPECT_NE(log.rfind("Current time is "), std::string::npos);
@@ -262,6 +270,47 @@ TEST_F(WinProcTest, MainLoopLabelsThreeTimesAndInputAfterTheDemo)
     EXPECT_EQ(Count(log, "MainLoopProc label 4 end\r\n"), 3);
     EXPECT_EQ(Count(log, "First demoplay!\r\n"), 1);
     EXPECT_NE(log.find(pass + "First demoplay!\r\nMainLoopProc label 4 end\r\n" + pass), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using ForegroundTest = DisplayTest;
+
+TEST_F(ForegroundTest, ShownWindowIsInFrontUntilTheFocusGoes)
+{
+    // The desktop's own focus, which may come later than the first paint.
+    win::TestDesktop.active = false;
+    ASSERT_TRUE(Start(1, 0));
+    FlushLog();
+    const std::string log = ReadFile("tessaranlog.txt");
+    EXPECT_NE(log.find("  WinProc label 4\r\n  WinProc label 5\r\n"
+                       "  WinProc  x0=0  x10=639  y0=0  y10=479  loop=1\r\n  WinProc label 6\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("  WinProc label 7\r\n"), std::string::npos) << log;
+    EXPECT_EQ(win::GetForegroundWindow(), GameWindow);
+
+    const Uint32 id = SDL_GetWindowID(win::SdlWindowOf(GameWindow));
+    auto focus = [&](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = id;
+        e.window.event = event;
+        SDL_PushEvent(&e);
+        win::Msg m;
+        while (win::PeekMessage(m, true))
+            win::DispatchMessage(m);
+    };
+    focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_NE(win::GetForegroundWindow(), GameWindow);
+    EXPECT_EQ(WindowActive, 0);
+    focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(win::GetForegroundWindow(), GameWindow);
+    EXPECT_EQ(WindowActive, 1);
+    focus(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_NE(win::GetForegroundWindow(), GameWindow);
 }
 
 }  // namespace
