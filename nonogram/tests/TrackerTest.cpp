@@ -166,6 +166,7 @@ TEST(Tracker, ReportFormat)
 struct ProbeCase {
     const char* mode;
     std::vector<std::string> lines;  // after the two header lines; "@" = the probe's line
+    QString argument = {};
 };
 
 class TrackerProbe : public ::testing::TestWithParam<ProbeCase> {};
@@ -185,7 +186,10 @@ TEST_P(TrackerProbe, WritesMemoryLogAtExit)
     }
     QProcess probe;
     probe.setWorkingDirectory(dir.path());
-    probe.start(QStringLiteral(PZM_TRACKER_PROBE), {QString::fromLatin1(k.mode)});
+    QStringList arguments{QString::fromLatin1(k.mode)};
+    if (!k.argument.isEmpty())
+        arguments << k.argument;
+    probe.start(QStringLiteral(PZM_TRACKER_PROBE), arguments);
     ASSERT_TRUE(probe.waitForFinished(30000));
     ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(probe.exitCode(), 0);
@@ -211,5 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ProbeCase{"live",
                                 {"      16 |    0 | Runtime", "       4 |    0 | Runtime",
                                  "      24 |@ | nonogram/tests/probe/TrackerProbe.cpp",
-                                 "      10 |  493 | probe.cpp"}}),
+                                 "      10 |  493 | probe.cpp"}},
+                      // The help window is the help program's: it is gone by the report.
+                      ProbeCase{"help", {}, QStringLiteral(PZM_PROGRAM_DIR "/pzm.hlp")}),
     [](const auto& info) { return std::string(info.param.mode); });

@@ -5,6 +5,7 @@
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScrollBar>
@@ -73,6 +74,9 @@ void ShowHelp(const THelpRequest& request)
             browser->move(area.x() + (area.width() - 640) / 2, area.y() + (area.height() - 560) / 2);
         }
         Window() = browser;
+        // The window has no owner: it goes with the Qt application, so that
+        // the program leaves nothing of it behind at exit.
+        qAddPostRoutine([] { delete Window().data(); });
     }
     QTextBrowser* browser = Window();
     browser->setHtml(html);

@@ -3,10 +3,15 @@
 //   clean  everything it allocates is released again
 //   live   leaves a 10-byte block from line 493, a block from this file,
 //          a plain int and a QObject (whose Qt-made parts are not listed)
+//   help   runs the application object, shows the help file given as the
+//          next argument and ends, as the program does after its Help command
 #include "AllocationTracker.h"
+#include "vcl/Forms.h"
+#include "vcl/Help.h"
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QTextBrowser>
 
 #include <cstdio>
 #include <cstring>
@@ -35,6 +40,12 @@ int main(int argc, char** argv)
         (void)b;
         (void)c;
         return 0;
+    }
+    if (std::strcmp(argv[1], "help") == 0 && argc > 2) {
+        TApplication application;
+        Application->Initialize(argc, argv);
+        ShowHelp({QString::fromLocal8Bit(argv[2]), HELP_CONTENTS, 0});
+        return HelpWindow() && HelpWindow()->isVisible() ? 0 : 3;
     }
     return 2;
 }
