@@ -19,7 +19,9 @@ namespace {
 // so the list is guarded. Both objects are constant-initialised: they work for
 // allocations made before any dynamic initialisation has run.
 constinit std::mutex ListLock;
-constinit BlockHeader Sentinel{nullptr, nullptr, nullptr, 0, 0};
+// The list of live blocks, newest first: its fixed sentinel node, whose Next is
+// the newest block (null when none is live).
+constinit BlockHeader LiveBlocks{nullptr, nullptr, nullptr, 0, 0};
 
 const char RuntimeFile[] = "Runtime";
 
@@ -76,11 +78,11 @@ void* TrackedAlloc(std::size_t size, const char* file, int line)
     h->Line = line;
     h->Size = static_cast<std::int32_t>(size);
     std::lock_guard<std::mutex> guard(ListLock);
-    h->Prev = &Sentinel;
-    h->Next = Sentinel.Next;
-    if (Sentinel.Next)
-        Sentinel.Next->Prev = h;
-    Sentinel.Next = h;
+    h->Prev = &LiveBlocks;
+    h->Next = LiveBlocks.Next;
+    if (LiveBlocks.Next)
+        LiveBlocks.Next->Prev = h;
+    LiveBlocks.Next = h;
     return h + 1;
 }
 
@@ -101,7 +103,7 @@ void TrackedFree(void* block)
 const BlockHeader* LiveBlocksHead()
 {
     std::lock_guard<std::mutex> guard(ListLock);
-    return Sentinel.Next;
+    return LiveBlocks.Next;
 }
 
 const BlockHeader* HeaderOf(const void* block)
@@ -119,7 +121,7 @@ bool WriteMemoryLog(const char* path)
     ssize_t ignored = ::write(fd, header, sizeof header - 1);
     {
         std::lock_guard<std::mutex> guard(ListLock);
-        for (const BlockHeader* h = Sentinel.Next; h; h = h->Next) {
+        for (const BlockHeader* h = LiveBlocks.Next; h; h = h->Next) {
             // One line holds at most 1024 characters; a long file text is cut so
             // that the line still ends with its line feed.
             char line[1025];
