@@ -6,6 +6,7 @@
 #include "vcl/Forms.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -84,6 +85,19 @@ TEST(Forms, DisabledFormTakesNoInputAndOtherFormsStillDo)
     first.SetInputEnabled(true);
     Click(first.button);
     EXPECT_EQ(first.events.back(), "click");
+}
+
+TEST(Forms, EnterPressesTheFocusedButton)
+{
+    EventForm form;
+    form.Show();
+    form.button->setFocus();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        form.events.clear();
+        QKeyEvent press(QEvent::KeyPress, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QApplication::sendEvent(form.button, &press);
+        EXPECT_EQ(form.events, (std::vector<std::string>{"click"})) << key;
+    }
 }
 
 TEST(Forms, ClientAreaIsTheInsideBelowTheMenu)

@@ -11,6 +11,7 @@
 #include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QMouseEvent>
 #include <QScreen>
@@ -318,6 +319,14 @@ void TForm::keyPressEvent(QKeyEvent* e)
         if (FormHelpContext != 0)
             RunHandler([this] { ShowFormHelp(FormHelpContext); });
         return;
+    }
+    // Enter presses the focused button, as it does in the system's dialogs.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) {
+            button->click();
+            return;
+        }
     }
     QMainWindow::keyPressEvent(e);
 }
