@@ -154,6 +154,21 @@ void LabelGroups(int8_t d)
     groups.valid = true;
 }
 
+// One cell on along a line (dr 0 or 1, dc -1..1) from a cell of the board;
+// a step over an edge comes in at the opposite one. WrapIndex gives the same
+// cell, but its division would triple the cost of the run search.
+void StepAcross(int32_t& r, int32_t& c, int32_t dr, int32_t dc, int32_t rows, int32_t columns)
+{
+    r += dr;
+    c += dc;
+    if (r >= rows)
+        r -= rows;
+    if (c >= columns)
+        c -= columns;
+    else if (c < 0)
+        c += columns;
+}
+
 // Length of the run of value v from (r, c) in direction (dr, dc), each axis
 // stopping at its edge, or after one board length when it wraps.
 int32_t RunLength(int32_t r, int32_t c, int32_t dr, int32_t dc, int8_t v)
@@ -171,14 +186,7 @@ int32_t RunLength(int32_t r, int32_t c, int32_t dr, int32_t dc, int8_t v)
     int32_t n = 0;
     while (n < limit && Match[r][c] == v) {
         ++n;
-        r += dr;
-        c += dc;
-        if (r >= rows)
-            r -= rows;
-        if (c >= columns)
-            c -= columns;
-        else if (c < 0)
-            c += columns;
+        StepAcross(r, c, dr, dc, rows, columns);
     }
     return n;
 }
@@ -226,25 +234,15 @@ void MarkLineKill(int32_t kind, int32_t r0, int32_t c0, int32_t r1, int32_t c1)
     static const int32_t stepColumn[4] = {1, 1, 0, -1};
     const int32_t dr = stepRow[kind], dc = stepColumn[kind];
     int32_t r = WrapIndex(r0, rows), c = WrapIndex(c0, columns);
-    auto step = [&] {
-        r += dr;
-        c += dc;
-        if (r >= rows)
-            r -= rows;
-        if (c >= columns)
-            c -= columns;
-        else if (c < 0)
-            c += columns;
-    };
     const int32_t startRow = r, startColumn = c;
     bool unit = false;
-    for (int32_t k = 0; k < length && !unit; ++k, step())
+    for (int32_t k = 0; k < length && !unit; ++k, StepAcross(r, c, dr, dc, rows, columns))
         unit = IsUnit(Units[r][c]);
     if (!unit)
         return;
     r = startRow;
     c = startColumn;
-    for (int32_t k = 0; k < length; ++k, step())
+    for (int32_t k = 0; k < length; ++k, StepAcross(r, c, dr, dc, rows, columns))
         Kill(r, c);
 }
 
