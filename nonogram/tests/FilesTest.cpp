@@ -60,17 +60,6 @@ protected:
     }
 
     QString Path(const QString& name) const { return dir.filePath(name); }
-    static QByteArray Read(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void Write(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
     QStringList Entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
 
     void Press(QPoint p) { form->MainPictureMouseDown(mbLeft, ssLeft, p.x(), p.y()); }
@@ -129,7 +118,7 @@ TEST_F(Files, SaveLoadAndSaveAgainGiveTheSameBytes)
         ASSERT_EQ(dialogs.Requests.size(), 1u);
     }
     EXPECT_EQ(form->Saved, 1);
-    EXPECT_EQ(Read(Path("game.pzm")), before);
+    EXPECT_EQ(ReadAll(Path("game.pzm")), before);
 
     Open({"#"});
     {
@@ -147,7 +136,7 @@ TEST_F(Files, SaveLoadAndSaveAgainGiveTheSameBytes)
 
     FileDialogLog dialogs({Path("again.pzm")});
     form->N5Click();
-    EXPECT_EQ(Read(Path("again.pzm")), before);
+    EXPECT_EQ(ReadAll(Path("again.pzm")), before);
 }
 
 TEST_F(Files, CrosswordSavedMidGameLoadsFresh)
@@ -164,7 +153,7 @@ TEST_F(Files, CrosswordSavedMidGameLoadsFresh)
         form->N8Click();
     }
     EXPECT_EQ(form->Saved, 0) << "saving the crossword does not save the game";
-    EXPECT_EQ(Read(Path("puzzle.pzk")).size(), 33);
+    EXPECT_EQ(ReadAll(Path("puzzle.pzk")).size(), 33);
 
     MessageBoxLog boxes({IDNO});
     FileDialogLog dialogs({Path("puzzle.pzk")});
@@ -223,7 +212,7 @@ TEST_P(RefusedFiles, GiveTheBoxAndChangeNothing)
     Open({"#.#", "##."});
     QByteArray bytes = k.game ? form->GameFileBytes() : form->CrosswordFileBytes();
     k.spoil(bytes);
-    Write(Path("bad"), bytes);
+    WriteAll(Path("bad"), bytes);
 
     OpenGameInPlay();
     const QByteArray state = form->GameFileBytes();
@@ -334,8 +323,8 @@ TEST_F(Files, LoadersFindTheFileWhateverTheCase)
 {
     OpenGameInPlay();
     QDir(dir.path()).mkdir(QStringLiteral("Saves"));
-    Write(Path("Saves/Game.pzm"), form->GameFileBytes());
-    Write(Path("Saves/puzzle.PZK"), form->CrosswordFileBytes());
+    WriteAll(Path("Saves/Game.pzm"), form->GameFileBytes());
+    WriteAll(Path("Saves/puzzle.PZK"), form->CrosswordFileBytes());
     Open({"#"});
     form->OpenDialog2->FileName = Path("saves/GAME.PZM");
     EXPECT_TRUE(form->LoadGame());
@@ -354,7 +343,7 @@ TEST_F(Files, LoadersFindTheFileWhateverTheCase)
 TEST_F(Files, LargestPuzzleLoads)
 {
     QByteArray bytes = Int32(255) + Int32(255) + QByteArray(255 * 255, '\1');
-    Write(Path("big.pzk"), bytes);
+    WriteAll(Path("big.pzk"), bytes);
     form->OpenDialog3->FileName = Path("big.pzk");
     MessageBoxLog boxes;  // the board does not fit the window at 3 pixels a cell
     ASSERT_TRUE(form->LoadCrossword());
@@ -368,11 +357,11 @@ TEST_F(Files, LargestPuzzleLoads)
 
 TEST_F(Files, SaveOverALongerFileLeavesExactlyTheNewBytes)
 {
-    Write(Path("game.pzm"), QByteArray(4000, 'x'));
+    WriteAll(Path("game.pzm"), QByteArray(4000, 'x'));
     OpenGameInPlay();
     FileDialogLog dialogs({Path("game.pzm")});
     form->N5Click();
-    EXPECT_EQ(Read(Path("game.pzm")), form->GameFileBytes());
+    EXPECT_EQ(ReadAll(Path("game.pzm")), form->GameFileBytes());
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("game.pzm")});
 }
 
@@ -415,7 +404,7 @@ TEST_F(Files, FailedSaveKeepsTheOldFileAndSaved)
     const QByteArray old(100, 'o');
     OpenGameInPlay();
     for (const Case& k : cases) {
-        Write(Path(k.file), old);
+        WriteAll(Path(k.file), old);
         {
             // A folder that does not exist: the file cannot be created.
             MessageBoxLog boxes;
@@ -434,7 +423,7 @@ TEST_F(Files, FailedSaveKeepsTheOldFileAndSaved)
             ASSERT_EQ(boxes.Boxes.size(), 1u);
             EXPECT_EQ(boxes.Boxes[0].Text, SaveError);
         }
-        EXPECT_EQ(Read(Path(k.file)), old);
+        EXPECT_EQ(ReadAll(Path(k.file)), old);
         EXPECT_EQ(form->Saved, 0);
     }
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("game.pzm"), QStringLiteral("puzzle.pzk")}))
@@ -582,7 +571,7 @@ TEST_F(Files, ClosingAsksToSave)
         EXPECT_EQ(boxes.Boxes.size(), 1u);
         EXPECT_EQ(form->Visible(), !s.closes) << s.answer;
     }
-    EXPECT_EQ(Read(Path("closing.pzm")), form->GameFileBytes());
+    EXPECT_EQ(ReadAll(Path("closing.pzm")), form->GameFileBytes());
 
     form->Show();
     form->Saved = 1;

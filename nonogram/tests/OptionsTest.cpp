@@ -21,10 +21,7 @@ protected:
 
 };
 
-const QByteArray Golden = [] {
-    QFile f(QStringLiteral(PZM_TEST_DATA "/pzm-default.cfg"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}();
+const QByteArray Golden = ReadAll(QStringLiteral(PZM_TEST_DATA "/pzm-default.cfg"));
 
 } // namespace
 

@@ -109,9 +109,7 @@ protected:
     QString Path(const QString& name) const { return dir.filePath(name); }
     QString Write(const QString& name, const QByteArray& bytes)
     {
-        QFile f(Path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        WriteAll(Path(name), bytes);
         return Path(name);
     }
 

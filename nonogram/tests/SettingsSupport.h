@@ -1,6 +1,6 @@
-// Helpers for the tests of the options form and the message windows: whole
-// files, and a fixture that runs in an empty current directory with a main
-// window and, once created, the options form.
+// The fixture of the tests of the options form and the message windows: an
+// empty current directory with a main window and, once created, the options
+// form.
 #pragma once
 
 #include "TestSupport.h"
@@ -8,23 +8,9 @@
 #include "OptionsUnit.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
-
-inline QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 class SettingsFixture : public ::testing::Test {
 protected:

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +32,21 @@ inline void PrintTo(const QStringList& list, std::ostream* os)
         *os << ' ';
     }
     *os << '}';
+}
+
+// Whole files: the bytes of a file (none when it cannot be read), and a file
+// made of exactly the given bytes.
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 // Records every message box shown while it lives and answers them in turn from

@@ -6,7 +6,6 @@
 #include "Unit5.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -41,12 +40,6 @@ protected:
         BoardFixture::TearDown();
     }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-    static void Write(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
     // Which of the controls are enabled, in a fixed order.
     std::vector<bool> Enabled() const
     {
@@ -173,10 +166,10 @@ TEST_F(Wizard, FourWaysToBegin)
 {
     // Files of three other puzzles.
     Open({"##..#", "#...#"});
-    Write(Path("p.pzk"), form->CrosswordFileBytes());
+    WriteAll(Path("p.pzk"), form->CrosswordFileBytes());
     Open({"####", "#..#", "#..#"});
     SetMarks(*form, {"#x..", "....", "...#"});
-    Write(Path("g.pzm"), form->GameFileBytes());
+    WriteAll(Path("g.pzm"), form->GameFileBytes());
     ASSERT_TRUE(PictureFrom({"#.", "##", ".#", "##"}).save(Path("i.bmp"), "BMP"));
     Open({"#.#", "##."});
 
@@ -218,7 +211,7 @@ TEST_F(Wizard, FourWaysToBegin)
 
 TEST_F(Wizard, BrowseButtonsFillTheNameAndSelectTheirWay)
 {
-    Write(Path("g.pzm"), form->GameFileBytes());
+    WriteAll(Path("g.pzm"), form->GameFileBytes());
     SetMarks(*form, {"#x.", "..#"});
     wizard->Show();
     struct Case {
