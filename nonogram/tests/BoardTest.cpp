@@ -39,11 +39,7 @@ protected:
     void SetUp() override
     {
         BoardFixture::SetUp();
-        delete form;
-        probe = new ProbeForm1;
-        form = probe;
-        Form1 = form;
-        form->setWindowState(TForm::wsNormal);
+        probe = ReplaceMainWindow<ProbeForm1>();
     }
 
     TColor At(int x, int y) { return form->MainPicture->Picture().Canvas().Pixel(x, y); }

@@ -50,12 +50,7 @@ protected:
     void SetUp() override
     {
         BoardFixture::SetUp();
-        delete form;
-        probe = new ProbeForm1;
-        form = probe;
-        Form1 = form;
-        form->setWindowState(TForm::wsNormal);
-        form->SetClientSize(400, 300);
+        probe = ReplaceMainWindow<ProbeForm1>();
         ASSERT_TRUE(dir.isValid());
     }
 

@@ -55,7 +55,12 @@ void BoardFixture::SetUp()
     savedForm2 = Form2;
     progress = new TForm2;
     Form2 = progress;
-    form = new TForm1;
+    UseMainWindow(new TForm1);
+}
+
+void BoardFixture::UseMainWindow(TForm1* main)
+{
+    form = main;
     Form1 = form;
     form->setWindowState(TForm::wsNormal);
     form->SetClientSize(400, 300);

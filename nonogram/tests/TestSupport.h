@@ -84,6 +84,17 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Replaces the main window by one of a test's own class (one that records
+    // the windows it opens), set up like the first.
+    template <class Main>
+    Main* ReplaceMainWindow()
+    {
+        delete form;
+        Main* main = new Main;
+        UseMainWindow(main);
+        return main;
+    }
+
     // Builds the puzzle from the picture, lays the board out and draws it.
     void Open(const std::vector<std::string>& rows);
     // The board pixel at the centre of grid cell (column, row).
@@ -94,6 +105,9 @@ protected:
     TForm2* progress = nullptr;
     TForm1* savedForm1 = nullptr;
     TForm2* savedForm2 = nullptr;
+
+private:
+    void UseMainWindow(TForm1* main);
 };
 
 // Marks from rows of '#' (csFilled), 'x' (csCrossed) and '.' (csEmpty).
