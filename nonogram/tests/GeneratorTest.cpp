@@ -40,20 +40,6 @@ Rows PictureRows(const TBitmap& picture)
     return Work(g);
 }
 
-// Replaces the clock behind the random source while it lives.
-class FixedClock {
-public:
-    explicit FixedClock(std::int64_t seconds) : Now(seconds)
-    {
-        Previous = SetRandomClock([this] { return Now; });
-    }
-    ~FixedClock() { SetRandomClock(Previous); }
-    std::int64_t Now;
-
-private:
-    RandomClock Previous;
-};
-
 // A main window with a puzzle, and the generator dialog over it.
 class GeneratorDialog : public BoardFixture {
 protected:

@@ -2,6 +2,7 @@
 // puzzle built from a small picture.
 #pragma once
 
+#include "RandomSource.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "vcl/Dialogs.h"
@@ -73,6 +74,23 @@ public:
 
 private:
     TFileDialogHandler Previous;
+};
+
+// Replaces the clock behind the random source while it lives; Now may be
+// moved on meanwhile.
+class FixedClock {
+public:
+    explicit FixedClock(std::int64_t seconds) : Now(seconds)
+    {
+        Previous = SetRandomClock([this] { return Now; });
+    }
+    ~FixedClock() { SetRandomClock(Previous); }
+    FixedClock(const FixedClock&) = delete;
+    FixedClock& operator=(const FixedClock&) = delete;
+    std::int64_t Now;
+
+private:
+    RandomClock Previous;
 };
 
 // A picture from rows of '#' (filled, white pixel) and '.' (empty, black pixel).

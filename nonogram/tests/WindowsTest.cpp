@@ -14,19 +14,6 @@
 
 namespace {
 
-// Fixes the clock behind the random draws while it lives.
-class FixedClock {
-public:
-    explicit FixedClock(std::int64_t seconds)
-    {
-        Previous = SetRandomClock([seconds] { return seconds; });
-    }
-    ~FixedClock() { SetRandomClock(Previous); }
-
-private:
-    RandomClock Previous;
-};
-
 // The numbers the two windows draw for a count at a clock second.
 int CongratulationNumber(std::int64_t second, int count)
 {
