@@ -17,8 +17,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(dir.path());
         savedForm1 = Form1;
         savedOptions = OptionsForm;
         main = std::make_unique<TForm1>();
@@ -30,7 +28,6 @@ protected:
         options.reset();
         main.reset();
         Form1 = savedForm1;
-        QDir::setCurrent(oldDir);
     }
     // Creates the options form as the program does at start-up (it reads
     // pzm.cfg in the current directory).
@@ -44,7 +41,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    QString oldDir;
+    CurrentDirectory current{dir.path()};
     TForm1* savedForm1 = nullptr;
     TOptionsForm* savedOptions = nullptr;
     std::unique_ptr<TForm1> main;

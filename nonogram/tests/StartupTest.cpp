@@ -55,8 +55,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(dir.path());
         QFile::copy(QStringLiteral(PZM_TEST_DATA "/pzm-default.cfg"), QStringLiteral("pzm.cfg"));
         saved = {Form1, Form2, Form3, Form4, Form5, Form6, OptionsForm, Form7, TipsForm};
         Form1 = new TForm1;
@@ -83,7 +81,6 @@ protected:
         delete Form2;
         delete Form1;
         std::tie(Form1, Form2, Form3, Form4, Form5, Form6, OptionsForm, Form7, TipsForm) = saved;
-        QDir::setCurrent(oldDir);
     }
     // The secondary forms that are up.
     QStringList ShownForms() const
@@ -105,7 +102,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    QString oldDir;
+    CurrentDirectory current{dir.path()};
     std::tuple<TForm1*, TForm2*, TForm3*, TForm4*, TForm5*, TForm6*, TOptionsForm*, TForm7*,
                TTipsForm*>
         saved;
@@ -365,8 +362,7 @@ TEST(Help, WindowsFileNamesAreFoundWhateverTheirCase)
     QFile f(dir.filePath(QStringLiteral("Data/pzm.hlp")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    const QString oldDir = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    const CurrentDirectory current(dir.path());
     const QString file = QFileInfo(dir.filePath(QStringLiteral("Data/pzm.hlp"))).canonicalFilePath();
     for (const QString& path :
          {QStringLiteral(".\\Data\\Pzm.HLP"), QStringLiteral("data\\pzm.hlp"),
@@ -374,7 +370,6 @@ TEST(Help, WindowsFileNamesAreFoundWhateverTheirCase)
         EXPECT_EQ(QFileInfo(FromWindowsPath(path)).canonicalFilePath(), file) << path.toStdString();
     EXPECT_EQ(FromWindowsPath(QStringLiteral(".\\Pzm.hlp")), QStringLiteral("./Pzm.hlp"))
         << "nowhere: as written";
-    QDir::setCurrent(oldDir);
 }
 
 TEST(SingleInstance, SecondCopyEndsByItselfAndOtherCaptionsDoNotBlock)

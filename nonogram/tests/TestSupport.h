@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,21 @@ inline void WriteAll(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
+
+// Makes a folder the current directory while it lives.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const QString& path) : Previous(QDir::currentPath())
+    {
+        QDir::setCurrent(path);
+    }
+    ~CurrentDirectory() { QDir::setCurrent(Previous); }
+    CurrentDirectory(const CurrentDirectory&) = delete;
+    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+
+private:
+    QString Previous;
+};
 
 // Records every message box shown while it lives and answers them in turn from
 // the given answers (then IDOK for an OK box, IDCANCEL for the others).

@@ -237,8 +237,7 @@ TEST(MessageWindows, LinkOpensOnlyWebAddresses)
     static std::vector<QUrl> opened;
     auto* previous = TForm6::OpenAddress;
     TForm6::OpenAddress = [](const QUrl& address) { opened.push_back(address); };
-    const QString oldDir = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    const CurrentDirectory current(dir.path());
     TForm6 about;
     WriteAll(QStringLiteral("pzm.url"), "[InternetShortcut]\r\nURL=ftp://example.org/\r\n");
     about.Label4Click();
@@ -250,7 +249,6 @@ TEST(MessageWindows, LinkOpensOnlyWebAddresses)
     QFile::remove(QStringLiteral("pzm.url"));
     about.Label4Click();
     EXPECT_EQ(opened.size(), 1u);
-    QDir::setCurrent(oldDir);
     TForm6::OpenAddress = previous;
 }
 

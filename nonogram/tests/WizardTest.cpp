@@ -20,8 +20,6 @@ protected:
     {
         BoardFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(dir.path());
         saved3 = Form3;
         saved5 = Form5;
         Form3 = generator = new TForm3;
@@ -36,7 +34,6 @@ protected:
         delete generator;
         Form3 = saved3;
         Form5 = saved5;
-        QDir::setCurrent(oldDir);
         BoardFixture::TearDown();
     }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
@@ -50,7 +47,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    QString oldDir;
+    CurrentDirectory current{dir.path()};
     TForm3* generator = nullptr;
     TForm5* wizard = nullptr;
     TForm3* saved3 = nullptr;
