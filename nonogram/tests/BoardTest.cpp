@@ -17,13 +17,6 @@ constexpr TColor LightBlue = 0xFFBBBB;
 constexpr TColor Grey = 0x808080;
 constexpr TColor White = 0xFFFFFF;
 
-// A 10 x 10 puzzle whose row 0 and column 0 have three runs each: both clue
-// areas are three cells deep, so the board is 13 x 13 cells. Row 9 is full.
-const Rows TenByTen = {
-    "#.#.#.....", "..........", "#.........", "..........", "..........",
-    "..........", "..........", "..........", "..........", "##########",
-};
-
 class ProbeForm1 : public TForm1 {
 public:
     std::vector<std::string> Opened;

@@ -90,13 +90,6 @@ Rows Solution(const TForm1& form)
 
 const Rows Picture = {"#.##", "....", "##.#"};
 
-// A 10 x 10 puzzle whose row 0 and column 0 have three runs each: both clue
-// areas are three cells deep, the board is 13 x 13 cells.
-const Rows TenByTen = {
-    "#.#.#.....", "..........", "#.........", "..........", "..........",
-    "..........", "..........", "..........", "..........", "##########",
-};
-
 } // namespace
 
 class Pictures : public BoardFixture {

@@ -112,6 +112,13 @@ private:
 // A picture from rows of '#' (filled, white pixel) and '.' (empty, black pixel).
 QImage PictureFrom(const std::vector<std::string>& rows);
 
+// A 10 x 10 puzzle whose row 0 and column 0 have three runs each: both clue
+// areas are three cells deep, so the board is 13 x 13 cells. Row 9 is full.
+inline const std::vector<std::string> TenByTen = {
+    "#.#.#.....", "..........", "#.........", "..........", "..........",
+    "..........", "..........", "..........", "..........", "##########",
+};
+
 // A main window with a given client size, not shown, and the progress window.
 class BoardFixture : public ::testing::Test {
 protected:
