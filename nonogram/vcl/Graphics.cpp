@@ -49,6 +49,8 @@ QFont BaseFont(const FontKey& k)
         f.setFamily(QStringLiteral("monospace"));
         f.setStyleHint(QFont::TypeWriter);
         f.setFixedPitch(true);
+        // Whole-pixel advances, so that every character takes the same cell.
+        f.setHintingPreference(QFont::PreferFullHinting);
     } else {
         f.setFamily(k.Name);
         f.setStyleHint(QFont::SansSerif);
