@@ -381,21 +381,11 @@ int32_t BlitToScreen(const Pixel* buffer, int32_t x0, int32_t y0, int32_t x1, in
         ox = origin.x;
         oy = origin.y;
     }
-    x0 = std::max(0, x0);
-    x1 = std::min(x1, w - 1);
-    y0 = std::max(0, y0);
-    y1 = std::min(y1, h - 1);
-    if (x0 > x1 || y0 > y1)
-        return 1;
-    if (ox + x0 < work.left)
-        x0 += work.left - (ox + x0);
-    if (oy + y0 < work.top)
-        y0 += work.top - (oy + y0);
-    if (ox + x1 > work.right - 1)
-        x1 -= (ox + x1) - (work.right - 1);
-    if (oy + y1 > work.bottom - 1)
-        y1 -= (oy + y1) - (work.bottom - 1);
-    if (x0 > x1 || y0 > y1)
+    // Inside the client area, then inside the work area (in client
+    // coordinates).
+    if (!ClipRect(x0, y0, x1, y1, 0, 0, w - 1, h - 1) ||
+        !ClipRect(x0, y0, x1, y1, work.left - ox, work.top - oy, work.right - 1 - ox,
+                  work.bottom - 1 - oy))
         return 1;
 
     enum class Writer { To8, Copy16, Copy32, To24, To32 } writer;
@@ -413,11 +403,11 @@ int32_t BlitToScreen(const Pixel* buffer, int32_t x0, int32_t y0, int32_t x1, in
     if (r == 0) {
         // The surface covers the whole screen and the copy lies in the work
         // area; this cut only guards against a surface smaller than that.
-        const int32_t sx0 = std::max(x0, -ox), sy0 = std::max(y0, -oy);
-        const int32_t sx1 = std::min(x1, PrimarySurface->width - 1 - ox);
-        const int32_t sy1 = std::min(y1, PrimarySurface->height - 1 - oy);
+        int32_t sx0 = x0, sy0 = y0, sx1 = x1, sy1 = y1;
+        const bool onSurface = ClipRect(sx0, sy0, sx1, sy1, -ox, -oy, PrimarySurface->width - 1 - ox,
+                                        PrimarySurface->height - 1 - oy);
         const int32_t n = sx1 - sx0 + 1;
-        for (int32_t y = sy0; n > 0 && y <= sy1; ++y) {
+        for (int32_t y = sy0; onSurface && y <= sy1; ++y) {
             const Pixel* src = buffer + ptrdiff_t(y) * ScreenWidth + sx0;
             uint8_t* dst = bits + ptrdiff_t(oy + y) * pitch + ptrdiff_t(BlitKind) * (ox + sx0);
             switch (writer) {

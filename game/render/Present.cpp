@@ -57,10 +57,11 @@ void DrawCursor(int32_t shape)
     if (shape < 0 || shape > 2)
         shape = 0;
     Pixel* screen = BufferTable.slot[SlotPresented];
-    for (int32_t y = CursorRect.y0; y <= CursorRect.y1; ++y)
-        for (int32_t x = CursorRect.x0; x <= CursorRect.x1; ++x) {
-            if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight)
-                continue;
+    int32_t x0 = CursorRect.x0, y0 = CursorRect.y0, x1 = CursorRect.x1, y1 = CursorRect.y1;
+    if (!ClipRect(x0, y0, x1, y1, 0, 0, ScreenWidth - 1, ScreenHeight - 1))
+        return;
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) {
             const Pixel p = CursorImage[shape][(x - CursorRect.x0) + CursorSize * (y - CursorRect.y0)];
             if (p)
                 screen[y * ScreenWidth + x] = p;
