@@ -388,10 +388,10 @@ int32_t BlitToScreen(const Pixel* buffer, int32_t x0, int32_t y0, int32_t x1, in
                   work.bottom - 1 - oy))
         return 1;
 
-    enum class Writer { To8, Copy16, Copy32, To24, To32 } writer;
+    enum class Writer { To8, Copy16, To24, To32 } writer;
     switch (BlitKind) {
     case 1: writer = Writer::To8; break;
-    case 2: writer = ((x0 | (ox + x0)) & 1) ? Writer::Copy16 : Writer::Copy32; break;
+    case 2: writer = Writer::Copy16; break;
     case 3: writer = Writer::To24; break;
     case 4: writer = Writer::To32; break;
     default: return 0;
@@ -413,7 +413,6 @@ int32_t BlitToScreen(const Pixel* buffer, int32_t x0, int32_t y0, int32_t x1, in
             switch (writer) {
             case Writer::To8: Row16To8(dst, src, 2 * n); break;
             case Writer::Copy16: CopyRow16(reinterpret_cast<Pixel*>(dst), src, n); break;
-            case Writer::Copy32: CopyBytes(dst, src, 2 * n); break;
             case Writer::To24: Row16To24(dst, src, 2 * n); break;
             case Writer::To32: Row16To32(reinterpret_cast<uint32_t*>(dst), src, 2 * n); break;
             }
