@@ -449,10 +449,11 @@ int32_t SwitchVideoMode(int32_t newMode, int32_t oldMode)
     DisplayDepth = VideoModeDepths[newMode];
     if (CreateScreenSurface() != 0)
         return 0;
+    // The new surface applied the mode's pixel layout; the mark goes to the
+    // new mode also when it is the old one.
     if (ValidMode(oldMode))
         SetOptionsItemMarked(oldMode, 0);
     SetOptionsItemMarked(newMode, 1);
-    ApplyPixelLayout(newMode);
     ResetGraphics();
     return 1;
 }
