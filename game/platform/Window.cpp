@@ -75,23 +75,43 @@ WindowRecord* MainWindow()
     return nullptr;
 }
 
-}  // namespace
-bool EnsureVideo();
-namespace {
+// The display our window is on (display 0 without a window).
+int DisplayIndex()
+{
+    if (WindowRecord* w = MainWindow(); w && w->sdl)
+        return std::max(0, SDL_GetWindowDisplayIndex(w->sdl));
+    return 0;
+}
 
-// The bounds of the display our window is on (display 0 without a window).
 SDL_Rect DisplayBounds()
 {
     SDL_Rect r{0, 0, 0, 0};
-    int index = 0;
-    if (WindowRecord* w = MainWindow(); w && w->sdl) {
-        index = SDL_GetWindowDisplayIndex(w->sdl);
-        if (index < 0)
-            index = 0;
-    }
+    const int index = DisplayIndex();
     if (EnsureVideo() && SDL_GetDisplayBounds(index, &r) == 0)
         return r;
     return SDL_Rect{0, 0, 1024, 768};
+}
+
+// The display's usable area (without the desktop's panels) is asked of the
+// display server, and every copy to the screen wants it: it is read once
+// between two looks for messages.
+struct UsableBoundsCache {
+    bool read = false;
+    bool ok = false;
+    int index = 0;
+    SDL_Rect rect{0, 0, 0, 0};
+};
+UsableBoundsCache Usable;
+
+bool UsableBounds(int index, SDL_Rect& r)
+{
+    if (!Usable.read || Usable.index != index) {
+        Usable.ok = SDL_GetDisplayUsableBounds(index, &Usable.rect) == 0;
+        Usable.index = index;
+        Usable.read = true;
+    }
+    r = Usable.rect;
+    return Usable.ok;
 }
 
 void Borders(const WindowRecord& w, int& left, int& top, int& right, int& bottom)
@@ -561,6 +581,7 @@ bool IsFullScreen(Handle h)
 
 bool PeekMessage(Msg& m, bool remove)
 {
+    Usable.read = false;
     if (PresentHook)
         PresentHook();
     PumpEvents();
@@ -812,11 +833,8 @@ bool GetWorkArea(Rect& r)
         r = TestDesktop.workArea;
     } else {
         SDL_Rect u{0, 0, 0, 0};
-        int index = 0;
-        if (WindowRecord* w = MainWindow(); w && w->sdl)
-            index = std::max(0, SDL_GetWindowDisplayIndex(w->sdl));
         const SDL_Rect b = DisplayBounds();
-        if (VideoStarted && SDL_GetDisplayUsableBounds(index, &u) == 0)
+        if (VideoStarted && UsableBounds(DisplayIndex(), u))
             r = Rect{u.x - b.x, u.y - b.y, u.x - b.x + u.w, u.y - b.y + u.h};
         else
             r = Rect{0, 0, sw, sh};
