@@ -1,5 +1,6 @@
 #include "engine/Board.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -37,8 +38,6 @@ namespace {
 
 bool ValidPlane(int32_t plane) { return plane >= 0 && plane < PlaneCount; }
 
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
-
 // Calls f(cell) for every cell of the used board.
 template <class F>
 void ForUsedBoard(int32_t plane, F f)
@@ -61,8 +60,8 @@ int32_t CountUsedBoard(int32_t plane, F test)
 
 }  // namespace
 
-int32_t UsedRows() { return Clamp(vnumpoles, 0, PoleRows); }
-int32_t UsedColumns() { return Clamp(hnumpoles, 0, PoleColumns); }
+int32_t UsedRows() { return std::clamp(vnumpoles, 0, PoleRows); }
+int32_t UsedColumns() { return std::clamp(hnumpoles, 0, PoleColumns); }
 
 int32_t WrapIndex(int64_t value, int32_t size)
 {
@@ -103,10 +102,10 @@ int32_t CountEmptyInRect(int32_t plane, int32_t r0, int32_t c0, int32_t r1, int3
 {
     if (!ValidPlane(plane) || r1 < r0 || c1 < c0)
         return 0;
-    r0 = Clamp(r0, 0, PoleRows - 1);
-    r1 = Clamp(r1, 0, PoleRows - 1);
-    c0 = Clamp(c0, 0, PoleColumns - 1);
-    c1 = Clamp(c1, 0, PoleColumns - 1);
+    r0 = std::clamp(r0, 0, PoleRows - 1);
+    r1 = std::clamp(r1, 0, PoleRows - 1);
+    c0 = std::clamp(c0, 0, PoleColumns - 1);
+    c1 = std::clamp(c1, 0, PoleColumns - 1);
     int32_t n = 0;
     for (int32_t r = r0; r <= r1; ++r)
         for (int32_t c = c0; c <= c1; ++c)
@@ -133,10 +132,10 @@ void ClearPlaneRect(int32_t plane, int32_t r0, int32_t c0, int32_t r1, int32_t c
 {
     if (!ValidPlane(plane) || r1 < r0 || c1 < c0)
         return;
-    r0 = Clamp(r0, 0, PoleRows - 1);
-    r1 = Clamp(r1, 0, PoleRows - 1);
-    c0 = Clamp(c0, 0, PoleColumns - 1);
-    c1 = Clamp(c1, 0, PoleColumns - 1);
+    r0 = std::clamp(r0, 0, PoleRows - 1);
+    r1 = std::clamp(r1, 0, PoleRows - 1);
+    c0 = std::clamp(c0, 0, PoleColumns - 1);
+    c1 = std::clamp(c1, 0, PoleColumns - 1);
     for (int32_t r = r0; r <= r1; ++r)
         for (int32_t c = c0; c <= c1; ++c)
             Pole[plane][r][c] = 0;

@@ -1,5 +1,6 @@
 #include "engine/DragActions.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/PlayerMove.h"
@@ -21,8 +22,6 @@ BoardCell Offset(const BoardCell& cell, int64_t dr, int64_t dc)
 {
     return {WrapIndex(cell.column + dc, UsedColumns()), WrapIndex(cell.row + dr, UsedRows())};
 }
-
-int32_t ClampStep(int32_t d) { return d < -1 ? -1 : d > 1 ? 1 : d; }
 
 // The painter's new colour for a cell; only colours change.
 int8_t Repainted(int8_t v, int8_t centre)
@@ -129,8 +128,8 @@ void ShiftStep()
             for (int32_t plane : planes)
                 ShiftLine(2, plane, ShiftPivot.row, ShiftPivot.column, dy - pr, dx - pc);
         } else {
-            dx = ClampStep(dx);
-            dy = ClampStep(dy);
+            dx = std::clamp(dx, -1, 1);
+            dy = std::clamp(dy, -1, 1);
             for (int32_t plane : planes)
                 ShiftLine(columnrowmodemode, plane, SelectedCell.row, SelectedCell.column, dy, dx);
         }

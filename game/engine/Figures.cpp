@@ -1,5 +1,6 @@
 #include "engine/Figures.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -70,8 +71,6 @@ constexpr std::array<FigureShape, 6> Set5 = {Shape(100, "xcx"),        Shape(100
 constexpr std::array<FigureShape, 1> Set6 = {Shape(100, "xcxx")};
 constexpr std::array<FigureShape, 0> None = {};
 
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
-
 // GetTimeMs plus ms, on the counter's 31-bit scale.
 int32_t TimeAfter(int32_t now, int32_t ms) { return int32_t((uint32_t(now) + uint32_t(ms)) & 0x7fffffffu); }
 
@@ -90,7 +89,7 @@ void MakeBlock(Figure& figure)
 // A shape of the set, chosen by weight, with its pivot on the matrix centre.
 void MakeShape(Figure& figure, const FigureShapeSet& set)
 {
-    const int32_t count = Clamp(set.count, 1, FigureShapesPerSet);
+    const int32_t count = std::clamp(set.count, 1, FigureShapesPerSet);
     int32_t total = 0;
     for (int32_t i = 0; i < count; ++i)
         total += set.shapes[i].weight;
@@ -203,7 +202,7 @@ void MakeNextFigure()
     if (nphsfigureshape == 0)
         MakeBlock(figure);
     else
-        MakeShape(figure, FigureShapeSets[Clamp(nphsfigureshape, 0, FigureShapeSetCount - 1)]);
+        MakeShape(figure, FigureShapeSets[std::clamp(nphsfigureshape, 0, FigureShapeSetCount - 1)]);
 
     int32_t lo, hi;
     NewUnitColours(lo, hi);

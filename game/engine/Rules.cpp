@@ -1,5 +1,6 @@
 #include "engine/Rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -19,8 +20,6 @@ namespace {
 constexpr int32_t ScreenW = 640;
 constexpr int32_t ScreenH = 480;
 
-int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
-
 // NaN goes to the lower limit.
 float ClampReal(float v, float lo, float hi)
 {
@@ -29,7 +28,7 @@ float ClampReal(float v, float lo, float hi)
     return v > hi ? hi : v;
 }
 
-int32_t CurrentLevel() { return ClampInt(SkillLevel, 0, LevelCount - 1); }
+int32_t CurrentLevel() { return std::clamp(SkillLevel, 0, LevelCount - 1); }
 
 void CopyBlock(const int32_t* block)
 {
@@ -65,15 +64,13 @@ void SetUnitLook()
 
 void SetBoardGeometry()
 {
-    int32_t w = ClampInt(DisplaySettings[WordCellWidth] * hnumpoles, 1, ScreenW);
-    int32_t h = ClampInt(DisplaySettings[WordCellHeight] * vnumpoles, 1, ScreenH);
+    int32_t w = std::clamp(DisplaySettings[WordCellWidth] * hnumpoles, 1, ScreenW);
+    int32_t h = std::clamp(DisplaySettings[WordCellHeight] * vnumpoles, 1, ScreenH);
     int32_t x0 = (ScreenW - w) / 2;
     int32_t y0 = (ScreenH - h) / 2;
     BoardRect = {x0, y0, x0 + w - 1, y0 + h - 1};
-    BoardRedrawRect = {BoardRect.x0 - 40 < 0 ? 0 : BoardRect.x0 - 40,
-                       BoardRect.y0 - 40 < 0 ? 0 : BoardRect.y0 - 40,
-                       BoardRect.x1 + 40 > ScreenW - 1 ? ScreenW - 1 : BoardRect.x1 + 40,
-                       BoardRect.y1 + 40 > ScreenH - 1 ? ScreenH - 1 : BoardRect.y1 + 40};
+    BoardRedrawRect = {std::max(BoardRect.x0 - 40, 0), std::max(BoardRect.y0 - 40, 0),
+                       std::min(BoardRect.x1 + 40, ScreenW - 1), std::min(BoardRect.y1 + 40, ScreenH - 1)};
 }
 
 }  // namespace
@@ -93,12 +90,12 @@ void rules2game()
     CopyBlock(block);
     LevelHasMap = block[SlotHasMap];
 
-    horlenpole = horlenpole == 0 ? 40 : ClampInt(horlenpole, 1, 40);
-    verlenpole = verlenpole == 0 ? 40 : ClampInt(verlenpole, 1, 40);
+    horlenpole = horlenpole == 0 ? 40 : std::clamp(horlenpole, 1, 40);
+    verlenpole = verlenpole == 0 ? 40 : std::clamp(verlenpole, 1, 40);
     DisplaySettings[WordCellWidth] = horlenpole;
     DisplaySettings[WordCellHeight] = verlenpole;
-    hnumpoles = ClampInt(hnumpoles, 1, 32);
-    vnumpoles = ClampInt(vnumpoles, 1, 24);
+    hnumpoles = std::clamp(hnumpoles, 1, 32);
+    vnumpoles = std::clamp(vnumpoles, 1, 24);
     phnumcolors = ClampReal(phnumcolors, 1.0f, 12.0f);
     if (nphnumcolors1 < 0)
         nphnumcolors1 = 0;
@@ -109,7 +106,7 @@ void rules2game()
     if (nphnumcolors1 == 0 && nphnumcolors2 == 0)
         nphnumcolorsmax = 100;
     nphjokerprobab = ClampReal(nphjokerprobab, 0.0f, 1.0f);
-    minallphnums = ClampInt(minallphnums, 0, hnumpoles * vnumpoles);
+    minallphnums = std::clamp(minallphnums, 0, hnumpoles * vnumpoles);
     if (srcgroupverlen < 1)
         srcgroupverlen = 1;
     if (poliminosize < 1)
@@ -137,12 +134,12 @@ void rules2game()
     GameScore = startgamescore;
     ManKilled = 0;
 
-    nphsfigureshape = ClampInt(nphsfigureshape, 0, FigureShapeSetCount - 1);
+    nphsfigureshape = std::clamp(nphsfigureshape, 0, FigureShapeSetCount - 1);
     if (!FigureSetUsable(nphsfigureshape))
         nphsfigureshape = 0;
-    figurehorlen = ClampInt(figurehorlen, 1, 7);
-    figureverlen = ClampInt(figureverlen, 1, 7);
-    figurenumnphs = ClampInt(figurenumnphs, 1, figurehorlen * figureverlen);
+    figurehorlen = std::clamp(figurehorlen, 1, 7);
+    figureverlen = std::clamp(figureverlen, 1, 7);
+    figurenumnphs = std::clamp(figurenumnphs, 1, figurehorlen * figureverlen);
 }
 
 void LoadLevelMap()

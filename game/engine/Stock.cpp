@@ -1,5 +1,6 @@
 #include "engine/Stock.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/Board.h"
@@ -7,8 +8,6 @@
 #include "engine/Random.h"
 
 namespace {
-
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // Tops the stock up with code to its quota, counting board and stock.
 int32_t TopUpQuota(int32_t quota, int32_t code, int32_t n)
@@ -41,7 +40,7 @@ int32_t LayoutByColumns(int32_t n, int32_t lo, int32_t hi)
     const int32_t columns = UsedColumns();
     const int32_t rows = UsedRows();
     int32_t count[PoleColumns] = {};
-    int32_t d = Clamp(RandomRound(nextphdifference), 1, vnumpoles < 1 ? 1 : vnumpoles);
+    int32_t d = std::clamp(RandomRound(nextphdifference), 1, vnumpoles < 1 ? 1 : vnumpoles);
 
     int32_t sum = 0;
     for (int32_t i = 0; i < columns; ++i) {
@@ -175,8 +174,8 @@ int32_t PlaceRandomUnits(int32_t count, int32_t lo, int32_t hi, int32_t plane, i
         return 0;
     // The same cut to the plane as CountEmptyInRect, so the k-th empty cell
     // always exists.
-    int32_t rr0 = Clamp(r0, 0, PoleRows - 1), rr1 = Clamp(r1, 0, PoleRows - 1);
-    int32_t cc0 = Clamp(c0, 0, PoleColumns - 1), cc1 = Clamp(c1, 0, PoleColumns - 1);
+    int32_t rr0 = std::clamp(r0, 0, PoleRows - 1), rr1 = std::clamp(r1, 0, PoleRows - 1);
+    int32_t cc0 = std::clamp(c0, 0, PoleColumns - 1), cc1 = std::clamp(c1, 0, PoleColumns - 1);
     int32_t placed = 0;
     for (; placed < count; ++placed) {
         int32_t e = CountEmptyInRect(plane, r0, c0, r1, c1);
