@@ -36,8 +36,6 @@ int32_t ColumnRoom[PoleColumns];
 
 namespace {
 
-bool ValidPlane(int32_t plane) { return plane >= 0 && plane < PlaneCount; }
-
 // Calls f(cell) for every cell of the used board.
 template <class F>
 void ForUsedBoard(int32_t plane, F f)

@@ -99,6 +99,13 @@ void ComputeUpperStock();
 // The used board's rows and columns, held within the plane.
 int32_t UsedRows();
 int32_t UsedColumns();
+// A plane index 0..10.
+inline bool ValidPlane(int32_t plane) { return plane >= 0 && plane < PlaneCount; }
+// A cell of the used board.
+inline bool OnBoard(int32_t row, int32_t column)
+{
+    return row >= 0 && row < UsedRows() && column >= 0 && column < UsedColumns();
+}
 // value modulo size in 0 .. size - 1, for any value (size > 0).
 int32_t WrapIndex(int64_t value, int32_t size);
 // The integer part of a real, held within the int32 range (NaN gives 0).

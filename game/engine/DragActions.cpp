@@ -9,13 +9,6 @@
 
 namespace {
 
-bool ValidPlane(int32_t plane) { return plane >= 0 && plane < PlaneCount; }
-
-bool OnBoard(int32_t row, int32_t column)
-{
-    return row >= 0 && row < UsedRows() && column >= 0 && column < UsedColumns();
-}
-
 bool SameCell(const BoardCell& a, const BoardCell& b) { return a.row == b.row && a.column == b.column; }
 
 BoardCell Offset(const BoardCell& cell, int64_t dr, int64_t dc)

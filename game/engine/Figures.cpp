@@ -176,7 +176,6 @@ void RotateFigureTimes(Figure& figure, int32_t n)
 
 void PutFigure(Figure& figure, int32_t plane)
 {
-    const int32_t rows = UsedRows(), columns = UsedColumns();
     if (figure.top + figure.row - FigureCentre < 0)
         figure.row -= figure.top + figure.row - FigureCentre;
     if (figure.bottom + figure.row - FigureCentre >= vnumpoles)
@@ -185,12 +184,12 @@ void PutFigure(Figure& figure, int32_t plane)
         figure.column -= figure.left + figure.column - FigureCentre;
     if (figure.right + figure.column - FigureCentre >= hnumpoles)
         figure.column = hnumpoles - 1 - figure.right + FigureCentre;
-    if (plane < 0 || plane >= PlaneCount)
+    if (!ValidPlane(plane))
         return;
     for (int32_t r = figure.top; r <= figure.bottom; ++r)
         for (int32_t c = figure.left; c <= figure.right; ++c) {
             const int32_t br = figure.row + r - FigureCentre, bc = figure.column + c - FigureCentre;
-            if (br >= 0 && br < rows && bc >= 0 && bc < columns)
+            if (OnBoard(br, bc))
                 Pole[plane][br][bc] = int8_t(figure.cells[r][c]);
         }
 }

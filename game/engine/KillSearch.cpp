@@ -372,7 +372,7 @@ int32_t GameKillCheck()
 int32_t ClickKillAt(int32_t row, int32_t column)
 {
     const int32_t s0 = GameScore;
-    if (row < 0 || row >= UsedRows() || column < 0 || column >= UsedColumns() || Units[row][column] == 0)
+    if (!OnBoard(row, column) || Units[row][column] == 0)
         return 0;
     CopyPlane(KeepPlane, UnitPlane);
     CopyPlane(MatchPlane, UnitPlane);

@@ -55,11 +55,6 @@ constexpr Direction BackOrder[8] = {{0, 0, -1}, {0, 0, 1},  {0, 1, 0}, {0, -1, 0
 
 int8_t& Unit(const BoardCell& cell) { return Pole[UnitPlane][cell.row][cell.column]; }
 
-bool OnBoard(int32_t row, int32_t column)
-{
-    return row >= 0 && row < UsedRows() && column >= 0 && column < UsedColumns();
-}
-
 bool SameCell(const BoardCell& a, const BoardCell& b) { return a.row == b.row && a.column == b.column; }
 
 // A left press on a cell of the used board.

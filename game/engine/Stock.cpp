@@ -170,7 +170,7 @@ void NewUnitColours(int32_t& lo, int32_t& hi)
 int32_t PlaceRandomUnits(int32_t count, int32_t lo, int32_t hi, int32_t plane, int32_t r0, int32_t c0,
                          int32_t r1, int32_t c1)
 {
-    if (count <= 0 || plane < 0 || plane >= PlaneCount)
+    if (count <= 0 || !ValidPlane(plane))
         return 0;
     // The same cut to the plane as CountEmptyInRect, so the k-th empty cell
     // always exists.
