@@ -9,8 +9,6 @@
 
 namespace {
 
-bool SameCell(const BoardCell& a, const BoardCell& b) { return a.row == b.row && a.column == b.column; }
-
 BoardCell Offset(const BoardCell& cell, int64_t dr, int64_t dc)
 {
     return {WrapIndex(cell.column + dc, UsedColumns()), WrapIndex(cell.row + dr, UsedRows())};

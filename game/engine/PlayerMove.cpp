@@ -55,8 +55,6 @@ constexpr Direction BackOrder[8] = {{0, 0, -1}, {0, 0, 1},  {0, 1, 0}, {0, -1, 0
 
 int8_t& Unit(const BoardCell& cell) { return Pole[UnitPlane][cell.row][cell.column]; }
 
-bool SameCell(const BoardCell& a, const BoardCell& b) { return a.row == b.row && a.column == b.column; }
-
 // A left press on a cell of the used board.
 bool BoardClick() { return LeftPressed && CursorOnBoard && OnBoard(CursorCell.row, CursorCell.column); }
 

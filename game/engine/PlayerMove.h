@@ -54,6 +54,8 @@ extern BoardCell RefusedDropCell;
 // 1: a unit with a path walks it step by step; 0: every move flies.
 extern int32_t PathAnimation;
 
+inline bool SameCell(const BoardCell& a, const BoardCell& b) { return a.row == b.row && a.column == b.column; }
+
 // One step of the player's move: sets TurnPhase to 8 when the move is over,
 // or to 6 after an undo or redo.
 void ManTurnProc();

@@ -93,8 +93,7 @@ private:
             CursorCell = selectable[size_t(Below(int32_t(selectable.size())))];
         // A second click on a cell whose stock drop was refused gives up;
         // mostly the player tries elsewhere.
-        if (DropRefused && CursorCell.row == RefusedDropCell.row && CursorCell.column == RefusedDropCell.column &&
-            roll % 10 != 0)
+        if (DropRefused && SameCell(CursorCell, RefusedDropCell) && roll % 10 != 0)
             CursorCell = AnyCell();
         CursorOnBoard = roll % 50 != 0;
         LeftPressed = 1;
