@@ -245,27 +245,13 @@ int32_t PutFigureOnBoard()
     if (CountEmpty(UnitPlane) < CountUnits(StockPlane))
         return 0;
     const int32_t rows = UsedRows(), columns = UsedColumns();
-    int8_t(&stock)[PoleRows][PoleColumns] = Pole[StockPlane];
-    int8_t(&board)[PoleRows][PoleColumns] = Pole[UnitPlane];
     if (nextphputmode == 2)
         for (int32_t r = 0; r < rows; ++r)
             for (int32_t c = 0; c < columns; ++c)
-                if (stock[r][c] != 0 && board[r][c] != 0)
+                if (Pole[StockPlane][r][c] != 0 && Pole[UnitPlane][r][c] != 0)
                     return 0;
-    for (int32_t r = 0; r < rows; ++r)
-        for (int32_t c = 0; c < columns; ++c)
-            if (stock[r][c] != 0 && board[r][c] == 0) {
-                board[r][c] = stock[r][c];
-                stock[r][c] = 0;
-            }
-    // What lies over units lands on random empty cells.
-    for (int32_t r = 0; r < rows; ++r)
-        for (int32_t c = 0; c < columns; ++c)
-            if (stock[r][c] != 0) {
-                const int32_t code = stock[r][c];
-                stock[r][c] = 0;
-                PlaceRandomUnitsAnywhere(1, code, code, UnitPlane);
-            }
+    // The whole figure, whatever nextphfrom says.
+    TransferStockAnywhere(PlaneCells);
     return 1;
 }
 

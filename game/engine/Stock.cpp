@@ -272,31 +272,41 @@ int32_t StockToBoard(int32_t n)
     return nphsfigure ? PutFigureOnBoard() : TransferStock(n);
 }
 
-int32_t TransferStock(int32_t n)
+int32_t TransferStockAnywhere(int32_t n)
 {
     const int32_t rows = UsedRows(), columns = UsedColumns();
     int8_t(&stock)[PoleRows][PoleColumns] = Pole[StockPlane];
     int8_t(&board)[PoleRows][PoleColumns] = Pole[UnitPlane];
     int32_t moved = 0;
-    if (nextphfrom == 0) {
-        for (int32_t r = 0; r < rows && moved < n; ++r)
-            for (int32_t c = 0; c < columns && moved < n; ++c)
-                if (stock[r][c] != 0 && board[r][c] == 0) {
-                    board[r][c] = stock[r][c];
-                    stock[r][c] = 0;
-                    ++moved;
-                }
-        // What lies over occupied cells lands anywhere (or is lost on a full
-        // board).
-        for (int32_t r = 0; r < rows && moved < n; ++r)
-            for (int32_t c = 0; c < columns && moved < n; ++c)
-                if (stock[r][c] != 0) {
-                    int32_t code = stock[r][c];
-                    stock[r][c] = 0;
-                    PlaceRandomUnitsAnywhere(1, code, code, UnitPlane);
-                    ++moved;
-                }
-    } else if (nextphfrom == 1) {
+    for (int32_t r = 0; r < rows && moved < n; ++r)
+        for (int32_t c = 0; c < columns && moved < n; ++c)
+            if (stock[r][c] != 0 && board[r][c] == 0) {
+                board[r][c] = stock[r][c];
+                stock[r][c] = 0;
+                ++moved;
+            }
+    // What lies over occupied cells lands anywhere (or is lost on a full
+    // board).
+    for (int32_t r = 0; r < rows && moved < n; ++r)
+        for (int32_t c = 0; c < columns && moved < n; ++c)
+            if (stock[r][c] != 0) {
+                int32_t code = stock[r][c];
+                stock[r][c] = 0;
+                PlaceRandomUnitsAnywhere(1, code, code, UnitPlane);
+                ++moved;
+            }
+    return moved;
+}
+
+int32_t TransferStock(int32_t n)
+{
+    if (nextphfrom == 0)
+        return TransferStockAnywhere(n);
+    const int32_t rows = UsedRows(), columns = UsedColumns();
+    int8_t(&stock)[PoleRows][PoleColumns] = Pole[StockPlane];
+    int8_t(&board)[PoleRows][PoleColumns] = Pole[UnitPlane];
+    int32_t moved = 0;
+    if (nextphfrom == 1) {
         for (int32_t r = rows - 1; r >= 0 && moved < n; --r)
             for (int32_t c = 0; c < columns && moved < n; ++c)
                 if (stock[r][c] != 0 && board[r][c] == 0) {

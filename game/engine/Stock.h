@@ -17,4 +17,9 @@ void RefillStock();
 void SpawnStockUnits(int32_t n);
 int32_t LayoutStock(int32_t n, int32_t lo, int32_t hi);
 int32_t StockToBoard(int32_t n);
+// Moves up to n stock units onto the board by nextphfrom; the units moved.
 int32_t TransferStock(int32_t n);
+// Up to n stock units straight down onto free cells, in reading order, then
+// those over units onto random free cells (lost on a full board); the units
+// moved.
+int32_t TransferStockAnywhere(int32_t n);
