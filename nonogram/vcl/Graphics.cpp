@@ -186,6 +186,20 @@ void TCanvas::FillSpan(int x1, int y1, int x2, int y2, QRgb color)
     }
 }
 
+void TCanvas::CopyPixels(int x, int y, const QImage& source)
+{
+    const int x1 = std::max(x, 0), y1 = std::max(y, 0);
+    const int x2 = std::min(x + source.width(), Target->width());
+    const int y2 = std::min(y + source.height(), Target->height());
+    if (x1 >= x2 || y1 >= y2)
+        return;
+    for (int ty = y1; ty < y2; ++ty) {
+        const QRgb* s = reinterpret_cast<const QRgb*>(source.constScanLine(ty - y)) + (x1 - x);
+        QRgb* d = reinterpret_cast<QRgb*>(Target->scanLine(ty)) + x1;
+        std::memcpy(d, s, size_t(x2 - x1) * sizeof(QRgb));
+    }
+}
+
 void TCanvas::MoveTo(int x, int y)
 {
     PenPos = QPoint(x, y);
@@ -283,16 +297,7 @@ void TCanvas::TextOut(int x, int y, const QString& text)
         return;
     }
     const QImage& cell = RenderedText(Font, Brush.Color, text);
-    // Copy the rendered cell, clipped to the canvas.
-    const int x1 = std::max(x, 0), y1 = std::max(y, 0);
-    const int x2 = std::min(x + cell.width(), Target->width());
-    const int y2 = std::min(y + cell.height(), Target->height());
-    for (int ty = y1; ty < y2; ++ty) {
-        const QRgb* src = reinterpret_cast<const QRgb*>(cell.constScanLine(ty - y)) + (x1 - x);
-        QRgb* dst = reinterpret_cast<QRgb*>(Target->scanLine(ty)) + x1;
-        if (x2 > x1)
-            std::memcpy(dst, src, size_t(x2 - x1) * sizeof(QRgb));
-    }
+    CopyPixels(x, y, cell);
     PenPos = QPoint(x + cell.width(), y);
     Changed(QRect(x, y, cell.width(), cell.height()));
 }
@@ -302,17 +307,9 @@ void TCanvas::Draw(int x, int y, const TBitmap& source)
     const QImage& src = source.ToImage();
     if (src.isNull())
         return;
-    const int x1 = std::max(x, 0), y1 = std::max(y, 0);
-    const int x2 = std::min(x + src.width(), Target->width());
-    const int y2 = std::min(y + src.height(), Target->height());
-    if (x1 >= x2 || y1 >= y2)
-        return;
-    for (int ty = y1; ty < y2; ++ty) {
-        const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(ty - y)) + (x1 - x);
-        QRgb* d = reinterpret_cast<QRgb*>(Target->scanLine(ty)) + x1;
-        std::memcpy(d, s, size_t(x2 - x1) * sizeof(QRgb));
-    }
-    Changed(QRect(x1, y1, x2 - x1, y2 - y1));
+    CopyPixels(x, y, src);
+    // The canvas's change report clips the area.
+    Changed(QRect(x, y, src.width(), src.height()));
 }
 
 void TCanvas::StretchDraw(const TRect& r, const TBitmap& source)

@@ -118,6 +118,8 @@ private:
     friend class TBitmap;
     void Changed(const QRect& r);
     void FillSpan(int x1, int y1, int x2, int y2, QRgb color);  // [x1,x2) x [y1,y2)
+    // The pixels of a 32-bit image with its top-left corner at (x, y), clipped.
+    void CopyPixels(int x, int y, const QImage& source);
     QImage* Target;
 };
 
