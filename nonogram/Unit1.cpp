@@ -248,54 +248,32 @@ void TForm1::DeriveClues()
     DeriveClues(nullptr);
 }
 
-void TForm1::DeriveClues(ProgressCount* progress)
-{
-    const int w = PuzzleWidth(), h = PuzzleHeight();
-    RowClueDepth = 0;
-    for (int r = 0; r < h; ++r) {
-        const GridCell* cells = Grid.Rows[r].Cells;
-        ClueCell* clues = RowClues.Rows[r].Cells;
-        int run = 0, k = 0;
-        for (int c = 0; c < w; ++c) {
-            if (cells[c].Solution) {
-                ++run;
-            } else if (run > 0) {
-                clues[w - 1 - k].RunLength = static_cast<unsigned char>(run);
-                run = 0;
-                ++k;
-            }
-            if (progress)
-                progress->Visit();
-        }
-        if (run > 0) {
-            clues[w - 1 - k].RunLength = static_cast<unsigned char>(run);
-            ++k;
-        }
-        RowClueDepth = std::max(RowClueDepth, k);
-    }
-    ColumnClueDepth = 0;
-    for (int c = 0; c < w; ++c) {
-        int run = 0, k = 0;
-        for (int r = 0; r < h; ++r) {
-            if (Grid.Rows[r].Cells[c].Solution) {
-                ++run;
-            } else if (run > 0) {
-                ColumnClues.Rows[h - 1 - k].Cells[c].RunLength = static_cast<unsigned char>(run);
-                run = 0;
-                ++k;
-            }
-            if (progress)
-                progress->Visit();
-        }
-        if (run > 0) {
-            ColumnClues.Rows[h - 1 - k].Cells[c].RunLength = static_cast<unsigned char>(run);
-            ++k;
-        }
-        ColumnClueDepth = std::max(ColumnClueDepth, k);
-    }
-}
-
 namespace {
+
+// One line of the clue derivation: painted(i) tells whether the i-th cell of
+// the line is filled in the solution, slot(s) is the clue cell of slot s
+// (0 .. n - 1), where the k-th run goes to slot n - 1 - k; visit() follows
+// every cell. Returns the number of runs.
+template <class Painted, class Slot, class Visit>
+int WriteLineClues(int n, Painted painted, Slot slot, Visit visit)
+{
+    int run = 0, k = 0;
+    for (int i = 0; i < n; ++i) {
+        if (painted(i)) {
+            ++run;
+        } else if (run > 0) {
+            slot(n - 1 - k).RunLength = static_cast<unsigned char>(run);
+            run = 0;
+            ++k;
+        }
+        visit();
+    }
+    if (run > 0) {
+        slot(n - 1 - k).RunLength = static_cast<unsigned char>(run);
+        ++k;
+    }
+    return k;
+}
 
 // One line of the clue check: cell(i) tells whether the i-th cell of the line
 // is painted, clue(s) gives the RunLength of slot s (0 .. n - 1).
@@ -323,6 +301,31 @@ bool LineMeetsClues(int n, Painted painted, Clue clue)
 }
 
 } // namespace
+
+void TForm1::DeriveClues(ProgressCount* progress)
+{
+    const int w = PuzzleWidth(), h = PuzzleHeight();
+    auto visit = [progress] {
+        if (progress)
+            progress->Visit();
+    };
+    RowClueDepth = 0;
+    for (int r = 0; r < h; ++r) {
+        const GridCell* cells = Grid.Rows[r].Cells;
+        ClueCell* clues = RowClues.Rows[r].Cells;
+        const int runs = WriteLineClues(
+            w, [&](int i) { return cells[i].Solution != 0; },
+            [&](int s) -> ClueCell& { return clues[s]; }, visit);
+        RowClueDepth = std::max(RowClueDepth, runs);
+    }
+    ColumnClueDepth = 0;
+    for (int c = 0; c < w; ++c) {
+        const int runs = WriteLineClues(
+            h, [&](int i) { return Grid.Rows[i].Cells[c].Solution != 0; },
+            [&](int s) -> ClueCell& { return ColumnClues.Rows[s].Cells[c]; }, visit);
+        ColumnClueDepth = std::max(ColumnClueDepth, runs);
+    }
+}
 
 bool TForm1::IsSolved() const
 {
