@@ -7,8 +7,9 @@
 // the lines after it, and no line may be longer than LIMIT characters. Lines
 // starting with "#" in the source are notes and are left out. A character
 // that Windows-1251 lacks, or a broken rule, fails with a message.
+#include "vcl/SysUtils.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
@@ -74,8 +75,7 @@ int main(int argc, char** argv)
     if (encoder.hasError())
         return Fail(sourceName + QStringLiteral(": a character Windows-1251 does not have"));
 
-    QSaveFile target(targetName);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
+    if (!WriteWholeFile(targetName, bytes))
         return Fail(targetName + QStringLiteral(": cannot be written"));
     return 0;
 }
