@@ -3,15 +3,12 @@
 //   Repaint128: a 128 x 128 checkerboard (64 clues per line, the most a line of
 //               128 can have) at the cell size a 1920 x 1080 client area gives
 //   Repaint30:  a 30 x 30 picture at 25 pixels per cell
-#include "Unit1.h"
-#include "vcl/Dialogs.h"
-#include "vcl/Forms.h"
+#include "BenchMain.h"
 
-#include <benchmark/benchmark.h>
+#include "Unit1.h"
 
 #include <QImage>
 
-#include <cstdio>
 #include <memory>
 #include <random>
 
@@ -56,6 +53,17 @@ std::unique_ptr<TForm1> BoardInPlay(const QImage& picture, int clientWidth, int 
     return form;
 }
 
+// Redraws the grid cells one per iteration, row by row, over and over.
+void DrawEveryCell(benchmark::State& state, TForm1& form)
+{
+    const int w = form.PuzzleWidth(), h = form.PuzzleHeight();
+    int i = 0;
+    for (auto _ : state) {
+        form.DrawCell(i % w, (i / w) % h);
+        ++i;
+    }
+}
+
 void Repaint128(benchmark::State& state)
 {
     auto form = BoardInPlay(Checkerboard(128), 1920, 1080);
@@ -83,22 +91,14 @@ BENCHMARK(Repaint30)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggre
 void DrawCell128(benchmark::State& state)
 {
     auto form = BoardInPlay(Checkerboard(128), 1920, 1080);
-    int i = 0;
-    for (auto _ : state) {
-        form->DrawCell(i % 128, (i / 128) % 128);
-        ++i;
-    }
+    DrawEveryCell(state, *form);
 }
 BENCHMARK(DrawCell128)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void DrawCell30(benchmark::State& state)
 {
     auto form = BoardInPlay(RandomPicture(30), 1000, 1000);
-    int i = 0;
-    for (auto _ : state) {
-        form->DrawCell(i % 30, (i / 30) % 30);
-        ++i;
-    }
+    DrawEveryCell(state, *form);
     state.counters["cell_px"] = form->CellSize;
 }
 BENCHMARK(DrawCell30)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -107,16 +107,5 @@ BENCHMARK(DrawCell30)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggr
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication application;
-    Application->Initialize(argc, argv);
-    SetMessageBoxHandler([](const TMessageBoxRequest& r) {
-        std::fprintf(stderr, "message box: %s\n", r.Text.toUtf8().constData());
-        return IDOK;
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

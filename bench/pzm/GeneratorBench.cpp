@@ -3,10 +3,9 @@
 // Failed attempts are part of the time; the counters give the attempts made
 // and the generations that failed all five; FiveAttempts128 is the time of
 // five full attempts, the most one generation can take.
-#include "Unit3.h"
-#include "vcl/Forms.h"
+#include "BenchMain.h"
 
-#include <benchmark/benchmark.h>
+#include "Unit3.h"
 
 namespace {
 
@@ -61,12 +60,5 @@ BENCHMARK(FiveAttempts128)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication application;
-    Application->Initialize(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }
