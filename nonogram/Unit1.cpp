@@ -26,6 +26,7 @@ const char MainWindowCaption[] = "Растрикон v1.20 ";
 namespace {
 
 const QString AttentionCaption = QStringLiteral("Внимание!");
+const QString ErrorCaption = QStringLiteral("Ошибка!");
 const QString BoardTooLargeText =
     QStringLiteral("Кроссворд так велик, что не умещается в окне! Увеличьте окно");
 
@@ -185,7 +186,7 @@ bool TForm1::ResizeMatrices(int height, int width)
         HideProgressWindow();
         SetInputEnabled(true);
         MessageBox(QStringLiteral("Недостаточно памяти: кроссворд не может быть построен"),
-                   QStringLiteral("Ошибка!"));
+                   ErrorCaption);
         return false;
     }
     const int oldRows = Grid.RowCount;
@@ -204,7 +205,7 @@ bool TForm1::PictureFitsPuzzle(int width, int height)
         return true;
     MessageBox(QStringLiteral("Из этой картинки нельзя построить кроссворд: "
                               "нужно от 1 до 255 точек по каждой стороне"),
-               QStringLiteral("Ошибка!"));
+               ErrorCaption);
     return false;
 }
 
@@ -724,7 +725,6 @@ void TForm1::FormShow()
 
 namespace {
 
-const QString ErrorCaption = QStringLiteral("Ошибка!");
 const QString SaveErrorText = QStringLiteral("Не могу открыть файл для сохранения");
 const QString LoadErrorText = QStringLiteral("Не могу открыть файл для загрузки");
 
