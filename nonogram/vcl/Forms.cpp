@@ -418,7 +418,6 @@ QString TApplication::ExeName() const
 
 void TApplication::AddForm(TForm* form)
 {
-    InstallInputGate();
     Forms.push_back(form);
     if (!Main)
         Main = form;
