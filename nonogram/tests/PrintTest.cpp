@@ -107,8 +107,7 @@ QRect DarkArea(const QImage& page)
 // the printable area, without the player's marks.
 TEST_F(Printing, PageShowsTheBlankPuzzleWhereFitToPagePutsIt)
 {
-    Open({"#.#.#.....", "..........", "#.........", "..........", "..........",
-          "..........", "..........", "..........", "..........", "##########"});
+    Open(TenByTen);
     SetMarks(*form, {"##########", "##########", "xxxxxxxxxx", "..........", "..........",
                      "..........", "..........", "..........", "..........", "##########"});
     form->Saved = 0;
