@@ -71,9 +71,6 @@ constexpr std::array<FigureShape, 6> Set5 = {Shape(100, "xcx"),        Shape(100
 constexpr std::array<FigureShape, 1> Set6 = {Shape(100, "xcxx")};
 constexpr std::array<FigureShape, 0> None = {};
 
-// GetTimeMs plus ms, on the counter's 31-bit scale.
-int32_t TimeAfter(int32_t now, int32_t ms) { return int32_t((uint32_t(now) + uint32_t(ms)) & 0x7fffffffu); }
-
 // The block figure: figurenumnphs units at random within a block of
 // figurehorlen x figureverlen centred in the matrix.
 void MakeBlock(Figure& figure)

@@ -31,6 +31,8 @@ int32_t TimeDiff(int32_t a, int32_t b)
     return d >= uint32_t(HalfRange) ? int32_t(d) - int32_t(TimeMask) - 1 : int32_t(d);
 }
 
+int32_t TimeAfter(int32_t stamp, int32_t ms) { return int32_t((uint32_t(stamp) + uint32_t(ms)) & TimeMask); }
+
 int32_t TimeSince(int32_t stamp)
 {
     int32_t d = TimeDiff(GetTimeMs(), stamp);
@@ -43,7 +45,7 @@ void SetDeadline(int32_t ms)
         ms = 0;
     if (ms >= HalfRange)
         ms = HalfRange - 1;
-    Deadline = int32_t((uint32_t(GetTimeMs()) + uint32_t(ms)) & TimeMask);
+    Deadline = TimeAfter(GetTimeMs(), ms);
 }
 
 bool DeadlineReached() { return TimeDiff(GetTimeMs(), Deadline) >= 0; }

@@ -12,6 +12,9 @@ int32_t GetTimeMs();
 int32_t TimeSince(int32_t stamp);
 // Difference a - b on the GetTimeMs scale, in -2^30 .. 2^30 - 1.
 int32_t TimeDiff(int32_t a, int32_t b);
+// The stamp ms milliseconds after stamp (before it for a negative ms) on the
+// GetTimeMs scale.
+int32_t TimeAfter(int32_t stamp, int32_t ms);
 
 extern int32_t Deadline;
 // Deadline = now + ms; a negative ms counts as 0.

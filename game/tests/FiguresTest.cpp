@@ -42,8 +42,6 @@ uint32_t StateGiving(int32_t v)
     return ((uint32_t(v) << 16) - P2) * inverse;
 }
 
-int32_t Ago(int32_t ms) { return int32_t((uint32_t(GetTimeMs()) - uint32_t(ms)) & 0x7fffffffu); }
-
 std::string Size(int32_t columns, int32_t rows) { return BoardSize(columns, rows); }
 
 class FiguresTest : public ::testing::Test {

@@ -45,6 +45,9 @@ inline void PassTheMove()
         GameTurnProc();
 }
 
+// A stamp ms milliseconds before now on the GetTimeMs scale.
+inline int32_t Ago(int32_t ms) { return TimeAfter(GetTimeMs(), -ms); }
+
 // "hnumpoles=...;" and "vnumpoles=...;" lines.
 inline std::string BoardSize(int32_t columns, int32_t rows)
 {

@@ -29,9 +29,6 @@ void Settle()
         Pass();
 }
 
-// A stamp ms milliseconds before now on the GetTimeMs scale.
-int32_t Ago(int32_t ms) { return int32_t((uint32_t(GetTimeMs()) - uint32_t(ms)) & 0x7fffffffu); }
-
 std::vector<RowColumn> DrawnPath()
 {
     std::vector<RowColumn> path;
