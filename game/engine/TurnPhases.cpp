@@ -16,6 +16,21 @@ namespace {
 
 bool GameIsOver() { return GameOverState != 0 || GiveUpRequest != 0; }
 
+// Moves the machine on to phase next; false when the game is over, and the
+// phase then has nothing to do.
+bool AdvanceTo(int32_t next)
+{
+    TurnPhase = next;
+    return !GameIsOver();
+}
+
+// Phases 4 and 9: the stock settles.
+void StockGravityPhase(int32_t next)
+{
+    if (AdvanceTo(next) && nextphfrom > 0)
+        ApplyStockGravity();
+}
+
 // Phases 5 and 10: the kill check, then a wait for the fade after a kill.
 void KillCheckPhase(int32_t switchedOff, int32_t& pending, int32_t again, int32_t next, bool byPlayer)
 {
@@ -111,8 +126,7 @@ void GameEndCheck()
 
 void CompTurn()
 {
-    TurnPhase = 3;
-    if (GameIsOver())
+    if (!AdvanceTo(3))
         return;
     if (LevelHasMap)
         ImposeMap();
@@ -144,21 +158,11 @@ void CompTurn()
 
 void CompGravity()
 {
-    TurnPhase = 4;
-    if (GameIsOver())
-        return;
-    if (gravitymode)
+    if (AdvanceTo(4) && gravitymode)
         ApplyGravity();
 }
 
-void CompStockGravity()
-{
-    TurnPhase = 5;
-    if (GameIsOver())
-        return;
-    if (nextphfrom > 0)
-        ApplyStockGravity();
-}
+void CompStockGravity() { StockGravityPhase(5); }
 
 void CompKillCheck() { KillCheckPhase(nokillaftercompturn, CompKillPending, 3, 6, false); }
 
@@ -174,8 +178,7 @@ void ManTurn() { ManTurnProc(); }
 
 void ManGravity()
 {
-    TurnPhase = 9;
-    if (GameIsOver())
+    if (!AdvanceTo(9))
         return;
     if (explosionsmode && ExplosionDone == 0) {
         ExplodeArea();
@@ -185,14 +188,7 @@ void ManGravity()
         ApplyGravity();
 }
 
-void ManStockGravity()
-{
-    TurnPhase = 10;
-    if (GameIsOver())
-        return;
-    if (nextphfrom > 0)
-        ApplyStockGravity();
-}
+void ManStockGravity() { StockGravityPhase(10); }
 
 void ManKillCheck() { KillCheckPhase(nokillaftermanturn, ManKillPending, 8, 11, true); }
 
