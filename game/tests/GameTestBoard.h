@@ -20,13 +20,18 @@
 #include "ui/Input.h"
 #include "ui/Screens.h"
 
-// rules2game for level 0 defined by the given key lines, then the new-game
-// start as the screen manager does it.
-inline void StartGame(const std::string& lines, uint32_t seed = 777)
+// rules2game for level 0 defined by the given key lines.
+inline void NewGameWith(const std::string& lines)
 {
     ASSERT_EQ(Parse(RulesWith("levelnum=0;\n" + lines + "quorvane}\n")), 0) << lines;
     SkillLevel = 0;
     rules2game();
+}
+
+// The new-game start after rules2game as the screen manager does it: the
+// generator from the seed, the first turn from phase 1 on the game screen.
+inline void BeginTurns(uint32_t seed)
+{
     SetRandomState(seed);
     GameOverState = 0;
     FirstTurn = 1;
@@ -35,6 +40,14 @@ inline void StartGame(const std::string& lines, uint32_t seed = 777)
     CompKillPending = 0;
     ManKillPending = 0;
     ScreenId = ScreenGame;
+}
+
+inline void StartGame(const std::string& lines, uint32_t seed = 777)
+{
+    NewGameWith(lines);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    BeginTurns(seed);
 }
 
 // The player ends the move without moving (Space): phase 7 goes on to 8.

@@ -203,12 +203,7 @@ GameResult Play(uint32_t seed, int32_t maxTurns)
 {
     GameResult result;
     rules2game();
-    SetRandomState(seed);
-    GameOverState = 0;
-    FirstTurn = 1;
-    TurnPhase = 1;
-    KillFadePending = CompKillPending = ManKillPending = 0;
-    ScreenId = ScreenGame;
+    BeginTurns(seed);
     // Walks and flights end at the next pass; half the games walk.
     DisplaySettings[WordAnimationSpeed] = 0;
     PathAnimation = int32_t(seed & 1);

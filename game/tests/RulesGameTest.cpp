@@ -4,24 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "RulesTestText.h"
-#include "engine/Board.h"
-#include "engine/PlayerMove.h"
-#include "engine/Rules.h"
+#include "GameTestBoard.h"
 #include "render/BoardCells.h"
 #include "render/DisplaySettings.h"
-
-namespace {
-
-// rules2game for level 0 defined by the given key lines.
-void NewGameWith(const std::string& lines)
-{
-    ASSERT_EQ(Parse(RulesWith("levelnum=0;\n" + lines + "quorvane}\n")), 0) << lines;
-    SkillLevel = 0;
-    rules2game();
-}
-
-}  // namespace
 
 TEST(RulesGame, ClampsAndGeometry)
 {
