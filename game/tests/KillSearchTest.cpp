@@ -218,8 +218,6 @@ void KillRectangle(int32_t r0, int32_t c0)
         }
 }
 
-int32_t Mod(int32_t v, int32_t n) { return ((v % n) + n) % n; }
-
 int32_t LinePass, LineMinimum;
 
 void MarkLine(int32_t kind, int32_t r0, int32_t c0, int32_t r1, int32_t c1)
@@ -232,13 +230,13 @@ void MarkLine(int32_t kind, int32_t r0, int32_t c0, int32_t r1, int32_t c1)
         return;
     bool unit = false;
     for (int32_t k = 0; k < length; ++k) {
-        int8_t u = Pole[UnitPlane][Mod(r0 + k * dr[kind], vnumpoles)][Mod(c0 + k * dc[kind], hnumpoles)];
+        int8_t u = Pole[UnitPlane][WrapIndex(r0 + k * dr[kind], vnumpoles)][WrapIndex(c0 + k * dc[kind], hnumpoles)];
         unit |= u > 0 && u < 16;
     }
     if (!unit)
         return;
     for (int32_t k = 0; k < length; ++k) {
-        int32_t r = Mod(r0 + k * dr[kind], vnumpoles), c = Mod(c0 + k * dc[kind], hnumpoles);
+        int32_t r = WrapIndex(r0 + k * dr[kind], vnumpoles), c = WrapIndex(c0 + k * dc[kind], hnumpoles);
         Pole[WorkPlane][r][c] = Pole[KeepPlane][r][c] = 0;
     }
 }
@@ -249,7 +247,7 @@ void LineRuns(int32_t r, int32_t c)
     const int32_t R = vnumpoles, C = hnumpoles;
     const bool hw = docyclemode & 1, vw = docyclemode & 2;
     int8_t v = Pole[MatchPlane][r][c];
-    auto at = [&](int32_t rr, int32_t cc) { return Pole[MatchPlane][Mod(rr, R)][Mod(cc, C)]; };
+    auto at = [&](int32_t rr, int32_t cc) { return Pole[MatchPlane][WrapIndex(rr, R)][WrapIndex(cc, C)]; };
     int32_t n = 0;
     while ((hw ? n < C : c + n < C) && at(r, c + n) == v)
         ++n;
@@ -270,7 +268,6 @@ void LineRuns(int32_t r, int32_t c)
 
 int32_t GameKillCheck()
 {
-    int32_t s0 = GameScore;
     CopyPlane(KeepPlane, UnitPlane);
     CopyPlane(MatchPlane, UnitPlane);
     CopyPlane(WorkPlane, UnitPlane);
@@ -328,7 +325,6 @@ int32_t GameKillCheck()
     CopyPlane(KillPlane, UnitPlane);
     ErasePlaneCells(KillPlane, KeepPlane);
     CopyPlane(UnitPlane, KeepPlane);
-    (void)s0;
     return CountUnits(KillPlane);
 }
 
