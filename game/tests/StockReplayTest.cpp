@@ -1,7 +1,8 @@
 // The new-unit and stock rules written step by step as stated, with their
-// own draws from the game's generator. The game must make the same stock
-// from the same random state and leave the generator in the same state, on
-// every board: replays of undo, redo and the demo depend on that order.
+// own ranges, reals and roundings over the game's generator (GameRandom,
+// whose draws RandomTest pins). The game must make the same stock from the
+// same random state and leave the generator in the same state, on every
+// board: replays of undo, redo and the demo depend on that order.
 #include <cstdlib>
 #include <random>
 
@@ -10,21 +11,14 @@
 
 namespace literal {
 
-uint32_t State;
 int32_t Marks[256];
-
-int32_t Draw()
-{
-    State = State * P1 + P2;
-    return int32_t(State >> 16);
-}
 
 int32_t Int(int32_t a, int32_t b)
 {
     int32_t m = b - a + 1;
     if (m <= 0)
         m = 1;
-    return a + Draw() % m;
+    return a + GameRandom() % m;
 }
 
 float Real(float a, float b)
@@ -303,9 +297,9 @@ TEST(StockReplay, SameStockAndDrawsAsStated)
         uint32_t gameState = GetRandomState();
 
         std::memcpy(Pole, start, sizeof Pole);
-        literal::State = seed;
+        SetRandomState(seed);
         literal::Refill();
         ASSERT_EQ(std::memcmp(game, Pole[StockPlane], sizeof game), 0) << round << "\n" << lines;
-        ASSERT_EQ(gameState, literal::State) << round << "\n" << lines;
+        ASSERT_EQ(gameState, GetRandomState()) << round << "\n" << lines;
     }
 }
