@@ -242,6 +242,9 @@ void TForm::Show()
         return;
     }
     PlaceBeforeShowing();
+    // The show handler runs once the form is up and in front, so that the
+    // windows it opens stand in front of it.
+    DeferShowHandler = true;
     if (State == wsMaximized)
         showMaximized();
     else if (State == wsMinimized)
@@ -250,6 +253,11 @@ void TForm::Show()
         show();
     raise();
     activateWindow();
+    DeferShowHandler = false;
+    if (ShowHandlerDue) {
+        ShowHandlerDue = false;
+        RunHandler([this] { emit OnShow(); });
+    }
 }
 
 void TForm::Hide()
@@ -270,6 +278,10 @@ void TForm::showEvent(QShowEvent* e)
     // F1 in the form's menus.
     for (QMenu* menu : findChildren<QMenu*>())
         menu->installEventFilter(this);
+    if (DeferShowHandler) {
+        ShowHandlerDue = true;
+        return;
+    }
     RunHandler([this] { emit OnShow(); });
 }
 

@@ -137,6 +137,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    bool DeferShowHandler = false;  // inside Show(): run OnShow after raising
+    bool ShowHandlerDue = false;
     void ApplyWindowFlags();
     void PlaceBeforeShowing();
     int MenuHeight() const;
