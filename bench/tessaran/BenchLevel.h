@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "engine/Board.h"
@@ -20,10 +19,7 @@ inline void SetUpLargestBoard(const std::string& lines)
         text += ch;
     }
     text += "quorvane}\r\n";
-    static char buffer[RulesBufferSize];
-    std::memset(buffer, 0, sizeof buffer);
-    std::memcpy(buffer, text.data(), text.size());
-    if (ParseRulesText(buffer, int32_t(text.size())) != 0)
+    if (ParseRulesCopy(text.data(), text.size()) != 0)
         std::abort();
     SkillLevel = 0;
     rules2game();

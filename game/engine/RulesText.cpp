@@ -261,6 +261,16 @@ const char* FindRulesKey(const char* line, const char* end, int32_t& id)
     return nullptr;
 }
 
+int32_t ParseRulesCopy(const char* text, size_t length)
+{
+    static char buffer[RulesBufferSize];
+    std::memset(buffer, 0, sizeof buffer);
+    const int32_t n = int32_t(length < size_t(RulesTextMax) ? length : size_t(RulesTextMax));
+    if (n > 0)
+        std::memcpy(buffer, text, size_t(n));
+    return ParseRulesText(buffer, n);
+}
+
 int32_t MapCharCode(char ch)
 {
     if (ch >= '0' && ch <= '9')

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/RulesKeys.h"
@@ -77,6 +78,9 @@ char* CopyEscaped(char* destination, char* destinationLast, const char* source,
 // else the error code 1..16. The text is briefly changed around values
 // while they are read.
 int32_t ParseRulesText(char* text, int32_t length);
+// Parses a copy of text[0..length-1] as the game parses the text it reads:
+// at most RulesTextMax bytes of it, followed by zero bytes.
+int32_t ParseRulesCopy(const char* text, size_t length);
 
 // Cell code 0..64 of one level map character.
 int32_t MapCharCode(char ch);

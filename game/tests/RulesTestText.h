@@ -21,14 +21,7 @@ inline std::string Crlf(const std::string& lf)
 inline std::string RulesWith(const std::string& body) { return Crlf("quorvane{\nparserver=10;\n" + body); }
 
 // Parses text as GetGameRules would from its zero-filled buffer.
-inline int32_t Parse(const std::string& text)
-{
-    static char buffer[RulesBufferSize];
-    std::memset(buffer, 0, sizeof buffer);
-    int32_t n = int32_t(text.size() < size_t(RulesTextMax) ? text.size() : size_t(RulesTextMax));
-    std::memcpy(buffer, text.data(), size_t(n));
-    return ParseRulesText(buffer, n);
-}
+inline int32_t Parse(const std::string& text) { return ParseRulesCopy(text.data(), text.size()); }
 
 inline float SlotReal(int32_t level, int32_t slot)
 {

@@ -4,7 +4,6 @@
 // and tries a rules text without building the game:
 //   mktables --check RULES
 // Sources may use LF or CR LF line ends; the container holds CR LF.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -78,21 +77,14 @@ std::string ToCrlf(const std::string& text)
     return out;
 }
 
-// Parses a rules text as the game does: at most RulesTextMax bytes of it,
-// followed by zero bytes.
-int32_t ParseAsGame(const std::string& text)
-{
-    static char buffer[RulesBufferSize];
-    std::memset(buffer, 0, sizeof buffer);
-    int32_t n = int32_t(std::min(text.size(), size_t(RulesTextMax)));
-    std::memcpy(buffer, text.data(), size_t(n));
-    return ParseRulesText(buffer, n);
-}
-
 int Check(const std::string& path)
 {
     std::string text;
-    int32_t code = ReadSource(path, text) ? ParseAsGame(ToCrlf(text)) : 1;
+    int32_t code = 1;
+    if (ReadSource(path, text)) {
+        text = ToCrlf(text);
+        code = ParseRulesCopy(text.data(), text.size());
+    }
     if (code >= 0 && code <= 16)
         std::printf("%s\n", RulesErrors[code]);
     if (code == 0) {
@@ -163,7 +155,7 @@ int Build(const std::string& rulesPath, const std::string& helpPath, const std::
 
     if (rules.size() > size_t(RulesTextMax))
         return Fail(rulesPath + ": longer than " + std::to_string(RulesTextMax) + " bytes");
-    int32_t code = ParseAsGame(rules);
+    int32_t code = ParseRulesCopy(rules.data(), rules.size());
     if (code != 0)
         return Fail(rulesPath + ": error " + std::to_string(code) + ": " + RulesErrors[code]);
     for (int level = 0; level < LevelCount; ++level)
