@@ -15,13 +15,14 @@
 
 #include "engine/RulesText.h"
 #include "persist/Scrambler.h"
+#include "persist/TablesFile.h"
 #include "persist/WebAddress.h"
 
 namespace {
 
-constexpr int EntryCount = 6;
 constexpr int32_t HelpTextMax = 614400;
-constexpr int32_t WebAddressMax = 119;
+// The game keeps the address with its terminator in WebAddress.
+constexpr int32_t WebAddressMax = WebAddressSize - 1;
 
 // Scrambler seed and width of each entry: constants shared by the file and
 // the directory compiled into the game.
@@ -29,7 +30,7 @@ struct EntryKey {
     int32_t seed;
     int32_t bits;
 };
-constexpr EntryKey EntryKeys[EntryCount] = {
+constexpr EntryKey EntryKeys[TablesEntryCount] = {
     {0x2C5A91E3, 32}, {0x006B1D07, 24}, {0x0F3C, 16}, {0x5D, 8}, {0x1A2B, 13}, {0x3, 5},
 };
 
@@ -164,15 +165,19 @@ int Build(const std::string& rulesPath, const std::string& helpPath, const std::
     if (help.size() > size_t(HelpTextMax))
         return Fail(helpPath + ": longer than " + std::to_string(HelpTextMax) + " bytes");
     if (!address.empty() && (address.size() > size_t(WebAddressMax) || !IsWebAddress(address.c_str())))
-        return Fail(webPath + ": not an http or https address of at most 119 characters");
+        return Fail(webPath + ": not an http or https address of at most " + std::to_string(WebAddressMax) +
+                    " characters");
 
-    const std::string* plain[EntryCount] = {&rules, &help, nullptr, nullptr, &address, nullptr};
+    const std::string* plain[TablesEntryCount] = {};
+    plain[EntryRules] = &rules;
+    plain[EntryRulesHelp] = &help;
+    plain[EntryWebAddress] = &address;
     std::string file;
     std::ostringstream directory;
     directory << "// Made by mktables together with ALPHA/tables.bin; do not edit.\n"
                  "#include \"persist/TablesFile.h\"\n\n"
                  "constinit const ContainerEntry TablesDirectory[TablesEntryCount] = {\n";
-    for (int i = 0; i < EntryCount; ++i) {
+    for (int i = 0; i < TablesEntryCount; ++i) {
         std::string bytes = plain[i] ? *plain[i] : std::string();
         ScrambleBuffer(bytes.data(), int32_t(bytes.size()), EntryKeys[i].seed, EntryKeys[i].bits);
         directory << "    {" << file.size() << "u, " << bytes.size() << ", true, " << EntryKeys[i].seed
