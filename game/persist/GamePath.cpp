@@ -34,6 +34,12 @@ bool FindCaseless(const std::string& dir, const std::string& name, std::string& 
     return any;
 }
 
+// name within folder ("" the current folder, "/" the root).
+std::string Join(const std::string& folder, const std::string& name)
+{
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
 }  // namespace
 
 std::string HostPath(std::string_view gamePath)
@@ -54,12 +60,11 @@ std::string HostPath(std::string_view gamePath)
         i = j + 1;
         if (part.empty())
             continue;
-        std::string folder = result;
-        std::string candidate = folder.empty() || folder.back() == '/' ? folder + part : folder + "/" + part;
+        std::string candidate = Join(result, part);
         if (searching && part != "." && part != ".." && !Exists(candidate)) {
             std::string found;
-            if (FindCaseless(folder, part, found))
-                candidate = folder.empty() || folder.back() == '/' ? folder + found : folder + "/" + found;
+            if (FindCaseless(result, part, found))
+                candidate = Join(result, found);
             else
                 searching = false;
         }
