@@ -11,6 +11,7 @@
 #include "render/Present.h"
 #include "shell/Log.h"
 #include "shell/Shell.h"
+#include "ui/Input.h"
 
 // ---- pictures and cursors ----
 int32_t LoadCursors()
@@ -71,7 +72,6 @@ bool SaveConfig() { return false; }
 // ---- input and demo: the cursor follows the mouse, Alt+F4 ends ----
 int32_t DemoMode = 0;
 int32_t LeftButtonDown = 0, RightButtonDown = 0;
-int32_t LeftPressed = 0, LeftReleased = 0, RightPressed = 0, RightReleased = 0;
 
 namespace {
 struct PendingKey {

@@ -48,7 +48,6 @@ bool SaveConfig();
 // ---- input and demo ----
 extern int32_t DemoMode;
 extern int32_t LeftButtonDown, RightButtonDown;
-extern int32_t LeftPressed, LeftReleased, RightPressed, RightReleased;
 void ResetCursorSteps();
 void PushKeyEvent(int32_t vk, int32_t down);
 void ReadMouse();

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "DisplayTestSetup.h"
+#include "ui/Input.h"
 
 namespace {
 
