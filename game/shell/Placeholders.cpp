@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/Rules.h"
+#include "platform/VirtualKeys.h"
 #include "platform/Window.h"
 #include "render/Display.h"
 #include "render/DirtyRects.h"
@@ -98,9 +99,9 @@ void KeyboardProc()
     while (KeyRead != end) {
         const PendingKey k = KeyRing[KeyRead];
         KeyRead = (KeyRead + 1) % 256;
-        if (k.vk == 0x12)
+        if (k.vk == vk::Menu)
             AltDown = k.down == 1;
-        else if (k.vk == 0x73 && k.down != 1 && AltDown)
+        else if (k.vk == vk::F4 && k.down != 1 && AltDown)
             AltEndProgram();
     }
 }
