@@ -9,10 +9,9 @@
 #include "render/DisplaySettings.h"
 #include "shell/Clock.h"
 #include "shell/Placeholders.h"
-#include "ui/Input.h"
 
 int32_t CursorVisible = 0;
-CursorPoint CursorPos = {320, 240};
+PixelPoint CursorPos = {320, 240};
 ScreenRect CursorRect = {312, 232, 327, 247};
 ScreenRect PreviousCursorRect = {312, 232, 327, 247};
 Pixel CursorImage[3][CursorSize * CursorSize];

@@ -7,15 +7,13 @@
 
 #include "engine/Rules.h"
 #include "render/FrameBuffer.h"
+#include "ui/Input.h"
 
 // The game's own mouse cursor, drawn into the presented buffer only between
 // the cursor steps of ScreenUpdate.
 constexpr int CursorSize = 16;
 extern int32_t CursorVisible;
-struct CursorPoint {
-    int32_t x, y;
-};
-extern CursorPoint CursorPos;
+extern PixelPoint CursorPos;
 extern ScreenRect CursorRect;          // (x - 8, y - 8, x + 7, y + 7)
 extern ScreenRect PreviousCursorRect;  // the same in the pass before
 // Three pictures: 0 normal, 1 left button, 2 right button; 0 is transparent.

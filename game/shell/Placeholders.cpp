@@ -143,7 +143,7 @@ void UpdateCursorCell()
 {
     PreviousCursorRect = ScreenRect{CursorPos.x - 8, CursorPos.y - 8, CursorPos.x + 7, CursorPos.y + 7};
     if (CursorJumpPending) {
-        CursorPos = CursorPoint{CursorJumpX, CursorJumpY};
+        CursorPos = PixelPoint{CursorJumpX, CursorJumpY};
         CursorJumpPending = 0;
     }
     CursorPos.x = std::clamp(CursorPos.x, 8, 632);

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "DisplayTestSetup.h"
-#include "ui/Input.h"
 
 namespace {
 
@@ -35,7 +34,7 @@ protected:
     static void PlaceAt(int x, int y)
     {
         PreviousCursorRect = CursorRect;
-        CursorPos = CursorPoint{x, y};
+        CursorPos = PixelPoint{x, y};
         CursorRect = ScreenRect{x - 8, y - 8, x + 7, y + 7};
     }
     static Pixel Shown(int x, int y) { return Pixel(RawScreenPixel(x, y)); }
