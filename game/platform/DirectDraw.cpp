@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -71,28 +72,9 @@ bool DesktopFormat(PixelFormat& pf)
 
 int BytesOf(const PixelFormat& pf) { return std::clamp((pf.bitCount + 7) / 8, 1, 4); }
 
-int ShiftOf(uint32_t mask)
-{
-    if (!mask)
-        return 0;
-    int s = 0;
-    while (!(mask & 1)) {
-        mask >>= 1;
-        ++s;
-    }
-    return s;
-}
+int ShiftOf(uint32_t mask) { return mask ? std::countr_zero(mask) : 0; }
 
-int WidthOf(uint32_t mask)
-{
-    mask >>= ShiftOf(mask);
-    int w = 0;
-    while (mask & 1) {
-        mask >>= 1;
-        ++w;
-    }
-    return w;
-}
+int WidthOf(uint32_t mask) { return std::countr_one(mask >> ShiftOf(mask)); }
 
 // One channel widened to 8 bits by repeating its top bits.
 uint32_t Widen(uint32_t value, uint32_t mask)

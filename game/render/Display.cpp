@@ -1,6 +1,7 @@
 #include "render/Display.h"
 
 #include <algorithm>
+#include <bit>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -260,26 +261,9 @@ int32_t PixelMasksValid(int32_t depth, int32_t rPos, int32_t rWidth, int32_t gPo
     return faults == 0;
 }
 
-int32_t LowestSetBit(uint32_t mask)
-{
-    if (!mask)
-        return 0;
-    int32_t i = 0;
-    while (!(mask & 1u)) {
-        mask >>= 1;
-        ++i;
-    }
-    return i;
-}
+int32_t LowestSetBit(uint32_t mask) { return mask ? std::countr_zero(mask) : 0; }
 
-int32_t HighestSetBit(uint32_t mask)
-{
-    int32_t i = 0;
-    for (int32_t b = 0; b < 32; ++b)
-        if (mask & (1u << b))
-            i = b;
-    return i;
-}
+int32_t HighestSetBit(uint32_t mask) { return mask ? 31 - std::countl_zero(mask) : 0; }
 
 void MakeLayoutString(int32_t rPos, int32_t rWidth, int32_t gPos, int32_t gWidth, int32_t bPos,
                       int32_t bWidth, char* destination)
