@@ -4,12 +4,17 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "DisplayTestSetup.h"
 
 namespace {
 
 std::string Layout(int mode) { return std::string(PixelLayout[mode], 16); }
+
+// The fields as one value that compares and prints as a whole.
+auto Fields(const LayoutChannels& c) { return std::tuple(c.rPos, c.rWidth, c.gPos, c.gWidth, c.bPos, c.bWidth); }
+auto Fields(const WindowPlace& p) { return std::tuple(p.x, p.y, p.width, p.height); }
 
 class DisplayFormats : public DisplayTest {
 protected:
@@ -145,15 +150,8 @@ TEST_F(DisplayFormats, LayoutStringsBothWays)
         {"bBBBBgGGGGrRRRR*", {10, 5, 5, 5, 0, 5}},
         {"BBBBBgGGGGGRRRRR", {0, 5, 5, 6, 0, 5}},  // no lower-case letter: position 0
     };
-    for (const Case& c : cases) {
-        const LayoutChannels got = ParseLayoutString(c.layout);
-        EXPECT_EQ(got.rPos, c.want.rPos) << c.layout;
-        EXPECT_EQ(got.rWidth, c.want.rWidth) << c.layout;
-        EXPECT_EQ(got.gPos, c.want.gPos) << c.layout;
-        EXPECT_EQ(got.gWidth, c.want.gWidth) << c.layout;
-        EXPECT_EQ(got.bPos, c.want.bPos) << c.layout;
-        EXPECT_EQ(got.bWidth, c.want.bWidth) << c.layout;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(Fields(ParseLayoutString(c.layout)), Fields(c.want)) << c.layout;
 }
 
 TEST_F(DisplayFormats, SetPixelLayoutHoldsTheLimits)
@@ -258,13 +256,8 @@ TEST_F(DisplayFormats, WindowPlace)
         {640, 480, 1, {0, 0, 644, 500}},        // narrower than the window
         {1280, 1024, 0, {0, 0, 1280, 1024}},
     };
-    for (const Case& c : cases) {
-        const WindowPlace p = GameWindowPlace(c.sw, c.sh, c.windowed);
-        EXPECT_EQ(p.x, c.want.x) << c.sw << "x" << c.sh;
-        EXPECT_EQ(p.y, c.want.y) << c.sw << "x" << c.sh;
-        EXPECT_EQ(p.width, c.want.width) << c.sw << "x" << c.sh;
-        EXPECT_EQ(p.height, c.want.height) << c.sw << "x" << c.sh;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(Fields(GameWindowPlace(c.sw, c.sh, c.windowed)), Fields(c.want)) << c.sw << "x" << c.sh;
 }
 
 TEST_F(DisplayFormats, WindowedStartOn16BitDesktop)
