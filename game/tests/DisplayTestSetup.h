@@ -75,13 +75,7 @@ protected:
 
     void TearDown() override
     {
-        if (GameWindow && win::IsWindow(GameWindow))
-            win::DestroyWindow(GameWindow);
-        GameWindow = nullptr;
-        ReleaseDevices();
-        win::ClearMessageQueue();
-        win::UnregisterAllClasses();
-        dd::ResetForTests();
+        Restart();
         win::SetMessageBoxHook(nullptr);
         win::SetOpenHook(nullptr);
         win::TestDesktop.active = false;
