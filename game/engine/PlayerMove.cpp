@@ -89,7 +89,7 @@ void RefuseClick() { PlaySoundEffect(SoundError); }
 // here (the drop was refused).
 bool DropStock()
 {
-    const int32_t n = ManKilled ? RandomRound(bonusphnumforstepcomp) : vnumpoles * hnumpoles;
+    const int32_t n = StockDropCount();
     if (n > 0) {
         if (StockToBoard(n) <= 0) {
             RefuseClick();

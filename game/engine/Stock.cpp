@@ -265,6 +265,8 @@ int32_t LayoutStock(int32_t n, int32_t lo, int32_t hi)
     return nextphfrom == 0 ? LayoutAnywhere(n, lo, hi) : LayoutByColumns(n, lo, hi);
 }
 
+int32_t StockDropCount() { return ManKilled ? RandomRound(bonusphnumforstepcomp) : vnumpoles * hnumpoles; }
+
 int32_t StockToBoard(int32_t n)
 {
     if (n <= 0)

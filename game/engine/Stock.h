@@ -16,6 +16,9 @@ void PlaceStartUnits();
 void RefillStock();
 void SpawnStockUnits(int32_t n);
 int32_t LayoutStock(int32_t n, int32_t lo, int32_t hi);
+// How many stock units a drop lets in: after a killing move of the player
+// the bonus number, rounded at random; else all of them.
+int32_t StockDropCount();
 int32_t StockToBoard(int32_t n);
 // Moves up to n stock units onto the board by nextphfrom; the units moved.
 int32_t TransferStock(int32_t n);

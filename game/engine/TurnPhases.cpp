@@ -138,7 +138,7 @@ void CompTurn()
     }
     int32_t before = CountUnits(UnitPlane);
     if (nextphputmode == 0) {
-        int32_t n = ManKilled ? RandomRound(bonusphnumforstepcomp) : vnumpoles * hnumpoles;
+        int32_t n = StockDropCount();
         ManKilled = 0;
         StockToBoard(n);
     }
