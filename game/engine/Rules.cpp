@@ -169,9 +169,7 @@ void LoadLevelMap()
             ++column;
         }
     }
-    for (int32_t r = 0; r < vnumpoles; ++r)
-        for (int32_t c = 0; c < hnumpoles; ++c)
-            if (Pole[MapPlane][r][c] != 0)
-                return;
-    LevelHasMap = 0;
+    // Cells beyond the used board do not make a map.
+    if (CountUnits(MapPlane) == 0)
+        LevelHasMap = 0;
 }
