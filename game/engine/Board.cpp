@@ -96,14 +96,19 @@ int32_t CountCode(int32_t plane, int32_t code)
     return CountUsedBoard(plane, [code](int8_t cell) { return cell == code; });
 }
 
-int32_t CountEmptyInRect(int32_t plane, int32_t r0, int32_t c0, int32_t r1, int32_t c1)
+void CutToPlane(int32_t& r0, int32_t& c0, int32_t& r1, int32_t& c1)
 {
-    if (!ValidPlane(plane) || r1 < r0 || c1 < c0)
-        return 0;
     r0 = std::clamp(r0, 0, PoleRows - 1);
     r1 = std::clamp(r1, 0, PoleRows - 1);
     c0 = std::clamp(c0, 0, PoleColumns - 1);
     c1 = std::clamp(c1, 0, PoleColumns - 1);
+}
+
+int32_t CountEmptyInRect(int32_t plane, int32_t r0, int32_t c0, int32_t r1, int32_t c1)
+{
+    if (!ValidPlane(plane) || r1 < r0 || c1 < c0)
+        return 0;
+    CutToPlane(r0, c0, r1, c1);
     int32_t n = 0;
     for (int32_t r = r0; r <= r1; ++r)
         for (int32_t c = c0; c <= c1; ++c)
@@ -130,10 +135,7 @@ void ClearPlaneRect(int32_t plane, int32_t r0, int32_t c0, int32_t r1, int32_t c
 {
     if (!ValidPlane(plane) || r1 < r0 || c1 < c0)
         return;
-    r0 = std::clamp(r0, 0, PoleRows - 1);
-    r1 = std::clamp(r1, 0, PoleRows - 1);
-    c0 = std::clamp(c0, 0, PoleColumns - 1);
-    c1 = std::clamp(c1, 0, PoleColumns - 1);
+    CutToPlane(r0, c0, r1, c1);
     for (int32_t r = r0; r <= r1; ++r)
         for (int32_t c = c0; c <= c1; ++c)
             Pole[plane][r][c] = 0;

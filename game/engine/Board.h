@@ -80,7 +80,9 @@ void CopyPlane(int32_t destination, int32_t source);
 int32_t CountUnits(int32_t plane);
 int32_t CountEmpty(int32_t plane);
 int32_t CountCode(int32_t plane, int32_t code);
-// The rectangle is cut to the whole plane (24 x 32), not to the used board.
+// Cuts a rectangle to the whole plane (24 x 32).
+void CutToPlane(int32_t& r0, int32_t& c0, int32_t& r1, int32_t& c1);
+// The rectangle is cut to the whole plane, not to the used board.
 int32_t CountEmptyInRect(int32_t plane, int32_t r0, int32_t c0, int32_t r1, int32_t c1);
 // The rectangle is cut to the used board.
 int32_t CountCodeInRect(int32_t plane, int32_t r0, int32_t c0, int32_t r1, int32_t c1, int32_t code);

@@ -170,20 +170,19 @@ void NewUnitColours(int32_t& lo, int32_t& hi)
 int32_t PlaceRandomUnits(int32_t count, int32_t lo, int32_t hi, int32_t plane, int32_t r0, int32_t c0,
                          int32_t r1, int32_t c1)
 {
-    if (count <= 0 || !ValidPlane(plane))
+    if (count <= 0 || !ValidPlane(plane) || r1 < r0 || c1 < c0)
         return 0;
-    // The same cut to the plane as CountEmptyInRect, so the k-th empty cell
-    // always exists.
-    int32_t rr0 = std::clamp(r0, 0, PoleRows - 1), rr1 = std::clamp(r1, 0, PoleRows - 1);
-    int32_t cc0 = std::clamp(c0, 0, PoleColumns - 1), cc1 = std::clamp(c1, 0, PoleColumns - 1);
+    // The rectangle CountEmptyInRect counts, so the k-th empty cell always
+    // exists.
+    CutToPlane(r0, c0, r1, c1);
     int32_t placed = 0;
     for (; placed < count; ++placed) {
         int32_t e = CountEmptyInRect(plane, r0, c0, r1, c1);
         if (e == 0)
             break;
         int32_t k = RandomInt(1, e);
-        for (int32_t r = rr0; r <= rr1 && k > 0; ++r)
-            for (int32_t c = cc0; c <= cc1 && k > 0; ++c) {
+        for (int32_t r = r0; r <= r1 && k > 0; ++r)
+            for (int32_t c = c0; c <= c1 && k > 0; ++c) {
                 if (Pole[plane][r][c] != 0 || --k > 0)
                     continue;
                 Pole[plane][r][c] = int8_t(hi <= lo ? lo : RandomInt(lo, hi));
