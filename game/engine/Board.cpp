@@ -179,6 +179,15 @@ int32_t WrapCell(int32_t& row, int32_t& column)
     return 1;
 }
 
+int32_t TopRow(int32_t plane, int32_t column)
+{
+    const int32_t rows = UsedRows();
+    for (int32_t r = 0; r < rows; ++r)
+        if (Pole[plane][r][column] != 0)
+            return r;
+    return rows;
+}
+
 void ComputeUpperStock()
 {
     if (nextphfrom == 0) {

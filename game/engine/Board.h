@@ -95,6 +95,9 @@ void ImposeMap();
 // Brings a cell onto the board by the wrap bits of docyclemode (bit 0 left-
 // right, bit 1 top-bottom); 1 when the cell is on the board afterwards.
 int32_t WrapCell(int32_t& row, int32_t& column);
+// The first non-empty row of a column of a plane within the used board; the
+// row count when none.
+int32_t TopRow(int32_t plane, int32_t column);
 // Free room for the stock less endgamethreshold: UpperStock, and per column
 // ColumnStockCount and ColumnRoom when the stock enters by columns.
 void ComputeUpperStock();

@@ -65,16 +65,6 @@ int32_t Elapsed(int32_t stamp) { return TimeDiff(GetTimeMs(), stamp); }
 
 int32_t AnimationSpeed() { return DisplaySettings[WordAnimationSpeed]; }
 
-// The first non-empty row of a column of a plane; the row count when none.
-int32_t TopRow(int32_t plane, int32_t column)
-{
-    const int32_t rows = UsedRows();
-    for (int32_t r = 0; r < rows; ++r)
-        if (Pole[plane][r][column] != 0)
-            return r;
-    return rows;
-}
-
 // The centre of the current cell step of a running pixel sum.
 int32_t CellStepCentre(int32_t pixels, int32_t cellSize)
 {

@@ -77,13 +77,7 @@ void ApplyStockGravity()
 {
     const int32_t rows = UsedRows(), columns = UsedColumns();
     for (int32_t c = 0; c < columns; ++c) {
-        int32_t floor = vnumpoles;
-        if (nextphfrom == 1)
-            for (int32_t r = 0; r < rows; ++r)
-                if (Pole[UnitPlane][r][c] != 0) {
-                    floor = r;
-                    break;
-                }
+        const int32_t floor = nextphfrom == 1 ? TopRow(UnitPlane, c) : rows;
         int8_t units[PoleRows];
         int32_t n = 0;
         for (int32_t r = 0; r < rows; ++r) {
