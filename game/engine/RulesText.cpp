@@ -2,7 +2,6 @@
 
 #include <locale.h>
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -108,20 +107,30 @@ int32_t SaturateInt(long long v)
     return int32_t(v);
 }
 
+// Reads the number at p with read(p, &stop) while the text is cut at semi,
+// the ";" after it; false when no number starts at p.
+template <class T, class Read>
+bool ReadCutAt(const char* p, const char* semi, T& v, Read read)
+{
+    char* s = const_cast<char*>(semi);
+    *s = 0;
+    char* stop = nullptr;
+    v = read(p, &stop);
+    *s = ';';
+    return stop != p;
+}
+
+long long ReadInt(const char* p, char** stop) { return strtoll_l(p, stop, 0, CLocale()); }
+
+float ReadReal(const char* p, char** stop) { return strtof_l(p, stop, CLocale()); }
+
 }  // namespace
 
 const char* ReadIntValue(char* p, const char* end, int32_t& value)
 {
     const char* semi = ValueEnd(p, end);
-    if (!semi)
-        return nullptr;
-    char* s = const_cast<char*>(semi);
-    *s = 0;
-    char* stop = nullptr;
-    errno = 0;
-    long long v = strtoll_l(p, &stop, 0, CLocale());
-    *s = ';';
-    if (stop == p)
+    long long v = 0;
+    if (!semi || !ReadCutAt(p, semi, v, ReadInt))
         return nullptr;
     // Out-of-range numbers are held at the int32 limits.
     value = SaturateInt(v);
@@ -131,14 +140,8 @@ const char* ReadIntValue(char* p, const char* end, int32_t& value)
 const char* ReadRealValue(char* p, const char* end, float& value)
 {
     const char* semi = ValueEnd(p, end);
-    if (!semi)
-        return nullptr;
-    char* s = const_cast<char*>(semi);
-    *s = 0;
-    char* stop = nullptr;
-    float v = strtof_l(p, &stop, CLocale());
-    *s = ';';
-    if (stop == p)
+    float v = 0.0f;
+    if (!semi || !ReadCutAt(p, semi, v, ReadReal))
         return nullptr;
     value = v;
     return semi;
@@ -217,12 +220,8 @@ const char* FindRulesHeader(const char* text, const char* end, int32_t& value, b
     const char* semi = start <= lf - 2 ? FindChar(start, lf - 2, ';') : nullptr;
     if (!semi)
         return nullptr;
-    char* s = const_cast<char*>(semi);
-    *s = 0;
-    char* stop = nullptr;
-    long long v = strtoll_l(start, &stop, 0, CLocale());
-    *s = ';';
-    numeric = stop != start;
+    long long v = 0;
+    numeric = ReadCutAt(start, semi, v, ReadInt);
     value = numeric ? SaturateInt(v) : 0;
     return semi;
 }
