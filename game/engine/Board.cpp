@@ -36,14 +36,14 @@ int32_t ColumnRoom[PoleColumns];
 
 namespace {
 
-// Calls f(cell) for every cell of the used board.
+// Calls f(row, column) for every cell of the used board.
 template <class F>
-void ForUsedBoard(int32_t plane, F f)
+void ForUsedBoard(F f)
 {
     const int32_t rows = UsedRows(), columns = UsedColumns();
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < columns; ++c)
-            f(Pole[plane][r][c]);
+            f(r, c);
 }
 
 template <class F>
@@ -52,7 +52,7 @@ int32_t CountUsedBoard(int32_t plane, F test)
     if (!ValidPlane(plane))
         return 0;
     int32_t n = 0;
-    ForUsedBoard(plane, [&](int8_t cell) { n += test(cell) ? 1 : 0; });
+    ForUsedBoard([&](int32_t r, int32_t c) { n += test(Pole[plane][r][c]) ? 1 : 0; });
     return n;
 }
 
@@ -145,22 +145,20 @@ void OverlayPlane(int32_t destination, int32_t source)
 {
     if (!ValidPlane(destination) || !ValidPlane(source))
         return;
-    const int32_t rows = UsedRows(), columns = UsedColumns();
-    for (int32_t r = 0; r < rows; ++r)
-        for (int32_t c = 0; c < columns; ++c)
-            if (Pole[source][r][c] != 0)
-                Pole[destination][r][c] = Pole[source][r][c];
+    ForUsedBoard([=](int32_t r, int32_t c) {
+        if (Pole[source][r][c] != 0)
+            Pole[destination][r][c] = Pole[source][r][c];
+    });
 }
 
 void ErasePlaneCells(int32_t destination, int32_t mask)
 {
     if (!ValidPlane(destination) || !ValidPlane(mask))
         return;
-    const int32_t rows = UsedRows(), columns = UsedColumns();
-    for (int32_t r = 0; r < rows; ++r)
-        for (int32_t c = 0; c < columns; ++c)
-            if (Pole[mask][r][c] != 0)
-                Pole[destination][r][c] = 0;
+    ForUsedBoard([=](int32_t r, int32_t c) {
+        if (Pole[mask][r][c] != 0)
+            Pole[destination][r][c] = 0;
+    });
 }
 
 void ImposeMap() { OverlayPlane(UnitPlane, MapPlane); }
