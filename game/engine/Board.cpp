@@ -189,7 +189,8 @@ int32_t TopRow(int32_t plane, int32_t column)
 void ComputeUpperStock()
 {
     if (nextphfrom == 0) {
-        UpperStock = CountEmpty(UnitPlane) - endgamethreshold - CountUnits(StockPlane);
+        UpperStock =
+            SaturateInt32(int64_t(CountEmpty(UnitPlane)) - endgamethreshold - CountUnits(StockPlane));
         return;
     }
     const int32_t rows = UsedRows(), columns = UsedColumns();
@@ -208,7 +209,7 @@ void ComputeUpperStock()
         if (ColumnRoom[c] < 0)
             overflow += ColumnRoom[c];
     }
-    UpperStock = (smallest >= 0 ? smallest : overflow) - endgamethreshold;
+    UpperStock = SaturateInt32(int64_t(smallest >= 0 ? smallest : overflow) - endgamethreshold);
 }
 
 int32_t RealToInt(float x)
@@ -222,8 +223,9 @@ int32_t RealToInt(float x)
     return int32_t(x);
 }
 
-void AddScore(int64_t delta)
+int32_t SaturateInt32(int64_t value)
 {
-    int64_t s = int64_t(GameScore) + delta;
-    GameScore = s > INT32_MAX ? INT32_MAX : s < INT32_MIN ? INT32_MIN : int32_t(s);
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
 }
+
+void AddScore(int64_t delta) { GameScore = SaturateInt32(int64_t(GameScore) + delta); }

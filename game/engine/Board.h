@@ -106,6 +106,8 @@ int32_t UsedRows();
 int32_t UsedColumns();
 // A plane index 0..10.
 inline bool ValidPlane(int32_t plane) { return plane >= 0 && plane < PlaneCount; }
+// Cells of the used board: the most units one plane can hold.
+inline int32_t UsedCells() { return UsedRows() * UsedColumns(); }
 // A cell of the used board.
 inline bool OnBoard(int32_t row, int32_t column)
 {
@@ -113,6 +115,8 @@ inline bool OnBoard(int32_t row, int32_t column)
 }
 // value modulo size in 0 .. size - 1, for any value (size > 0).
 int32_t WrapIndex(int64_t value, int32_t size);
+// A 64-bit value held within the int32 range.
+int32_t SaturateInt32(int64_t value);
 // The integer part of a real, held within the int32 range (NaN gives 0).
 int32_t RealToInt(float x);
 // GameScore plus delta, held within the int32 range.

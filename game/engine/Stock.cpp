@@ -9,13 +9,14 @@
 
 namespace {
 
-// Tops the stock up with code to its quota, counting board and stock.
+// Tops the stock up with code to its quota, counting board and stock; a
+// quota at or below what is there adds nothing.
 int32_t TopUpQuota(int32_t quota, int32_t code, int32_t n)
 {
-    int32_t q = quota - (CountCode(StockPlane, code) + CountCode(UnitPlane, code));
+    int64_t q = int64_t(quota) - (CountCode(StockPlane, code) + CountCode(UnitPlane, code));
     if (q > n)
         q = n;
-    return n - LayoutStock(q, code, code);
+    return n - LayoutStock(int32_t(q < 0 ? 0 : q), code, code);
 }
 
 int32_t LayoutAnywhere(int32_t n, int32_t lo, int32_t hi)
@@ -217,7 +218,7 @@ void RefillStock()
     float d = phnumforstepcomp - float(s);
     if (!(d > 0.0f))
         return;
-    int32_t b = RandomRound(d);
+    int64_t b = RandomRound(d);
     if (b <= 0)
         return;
     if (s > 0) {
@@ -227,10 +228,12 @@ void RefillStock()
     SpawnStockUnits(b);
 }
 
-void SpawnStockUnits(int32_t n)
+void SpawnStockUnits(int64_t wanted)
 {
-    if (n <= 0)
+    if (wanted <= 0)
         return;
+    // The stock never holds more units than the board has cells.
+    int32_t n = wanted < UsedCells() ? int32_t(wanted) : UsedCells();
     n = TopUpQuota(crackojoknums, CrackerJoker, n);
     if (n <= 0)
         return;
@@ -258,9 +261,8 @@ int32_t LayoutStock(int32_t n, int32_t lo, int32_t hi)
 {
     if (n < 1)
         return 0;
-    int32_t cells = vnumpoles * hnumpoles;
-    if (n > cells)
-        n = cells;
+    if (n > UsedCells())
+        n = UsedCells();
     return nextphfrom == 0 ? LayoutAnywhere(n, lo, hi) : LayoutByColumns(n, lo, hi);
 }
 

@@ -14,7 +14,9 @@ int32_t PlaceRandomUnits(int32_t count, int32_t lo, int32_t hi, int32_t plane, i
 int32_t PlaceRandomUnitsAnywhere(int32_t count, int32_t lo, int32_t hi, int32_t plane);
 void PlaceStartUnits();
 void RefillStock();
-void SpawnStockUnits(int32_t n);
+// n new stock units (at most the board's cells): quotas, jokers, then one
+// batch of colours.
+void SpawnStockUnits(int64_t n);
 int32_t LayoutStock(int32_t n, int32_t lo, int32_t hi);
 // How many stock units a drop lets in: after a killing move of the player
 // the bonus number, rounded at random; else all of them.

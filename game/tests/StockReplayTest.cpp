@@ -217,6 +217,9 @@ void Spawn(int32_t n)
 {
     if (n <= 0)
         return;
+    // No more units than the board has cells.
+    if (n > vnumpoles * hnumpoles)
+        n = vnumpoles * hnumpoles;
     const int32_t quota[3] = {crackojoknums, jokernumbers, crackernumbers};
     const int8_t code[3] = {15, 14, 13};
     for (int32_t i = 0; i < 3; ++i) {
