@@ -147,34 +147,63 @@ protected:
     }
 };
 
-TEST_F(MktablesTest, CheckPrintsTheResultCode)
+namespace {
+
+const std::string FourLevels = "quorvane{\nparserver=10;\nlevelnum=0;\nlevelnum=1;\nlevelnum=2;\n"
+                               "levelnum=3;\nquorvane}\n";
+
+// FourLevels followed by text after its end line, n bytes in all once its
+// line ends are CR LF.
+std::string FourLevelsOfSize(size_t n)
+{
+    const size_t crlf = Crlf(FourLevels).size();
+    return FourLevels + std::string(n - crlf, 'x');
+}
+
+}  // namespace
+
+TEST_F(MktablesTest, CheckAndBuildAgree)
 {
     struct Case {
-        const char* text;
+        std::string text;
         const char* code;
     } cases[] = {
-        {"quorvane{\nparserver=10;\nlevelnum=0;\nquorvane}\n", "0"},
-        {"quorvane{\r\nparserver=10;\r\nlevelnum=0;\r\nquorvane}\r\n", "0"},
+        {FourLevels, "0"},
+        {Crlf(FourLevels), "0"},
         {"quorvane{\nparserver=10;\nlevelnum=0;\nhnumpoles =3;\nquorvane}\n", "5"},
         {"quorvane{\nparserver=9;\n", "3"},
         {"quorvane{\nparserver=10;\nlevelnum=0;\nhnumpoles=3;\n", "16"},
         {"", "1"},
+        // Only the container's first 63,936 bytes would reach the game.
+        {FourLevelsOfSize(63936), "0"},
+        {FourLevelsOfSize(63937), "17"},
+        // The game needs all four levels.
+        {"quorvane{\nparserver=10;\nlevelnum=0;\nquorvane}\n", "18"},
+        {"quorvane{\nparserver=10;\nlevelnum=0;\nlevelnum=1;\nlevelnum=2;\nlevelnum=3;\n"
+         "deletelevel=2;\nquorvane}\n", "18"},
     };
+    WriteFile("help.txt", "{p   0 x.bmp;\n 020Hello\n{}\n");
+    WriteFile("web.txt", "");
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
         WriteFile("r.txt", c.text);
         int status = -1;
         std::string out = Run("--check r.txt", status);
-        EXPECT_EQ(LastLine(out), c.code) << c.text;
-        EXPECT_EQ(status, std::string(c.code) == "0" ? 0 : 1) << c.text;
+        EXPECT_EQ(LastLine(out), c.code) << out;
+        const int expected = std::string(c.code) == "0" ? 0 : 1;
+        EXPECT_EQ(status, expected);
+        Run("r.txt help.txt web.txt out/ALPHA/tables.bin out/Dir.cpp", status);
+        EXPECT_EQ(status, expected);
+        std::filesystem::remove_all("out");
     }
     int status = -1;
     EXPECT_EQ(LastLine(Run("--check missing.txt", status)), "1");
+    EXPECT_EQ(status, 1);
 }
 
 TEST_F(MktablesTest, BuildRefusesBadSources)
 {
-    const std::string good = "quorvane{\nparserver=10;\nlevelnum=0;\nlevelnum=1;\nlevelnum=2;\n"
-                             "levelnum=3;\nquorvane}\n";
+    const std::string& good = FourLevels;
     struct Case {
         std::string rules, web;
         int status;

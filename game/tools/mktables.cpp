@@ -3,6 +3,9 @@
 //   mktables RULES HELP WEBADDRESS OUT_TABLES_BIN OUT_DIRECTORY_CPP
 // and tries a rules text without building the game:
 //   mktables --check RULES
+// The check applies every rule the build applies to the rules text and ends
+// with the result: 0 when the game is built from it, 1..16 the parser's error
+// codes, 17 a text longer than the container entry, 18 a level missing.
 // Sources may use LF or CR LF line ends; the container holds CR LF.
 #include <cstdio>
 #include <cstring>
@@ -33,6 +36,9 @@ struct EntryKey {
 constexpr EntryKey EntryKeys[TablesEntryCount] = {
     {0x2C5A91E3, 32}, {0x006B1D07, 24}, {0x0F3C, 16}, {0x5D, 8}, {0x1A2B, 13}, {0x3, 5},
 };
+
+constexpr int32_t RulesTooLong = 17;
+constexpr int32_t RulesLevelMissing = 18;
 
 const char* const RulesErrors[17] = {
     "success",
@@ -78,24 +84,36 @@ std::string ToCrlf(const std::string& text)
     return out;
 }
 
+// The rules text (CR LF line ends) as the build takes it: 0 when the game
+// is built from it, else RulesTooLong, RulesLevelMissing or the parser's
+// error code, with its message.
+int32_t CheckRulesText(const std::string& rules, std::string& message)
+{
+    if (rules.size() > size_t(RulesTextMax)) {
+        message = "longer than " + std::to_string(RulesTextMax) + " bytes";
+        return RulesTooLong;
+    }
+    int32_t code = ParseRulesCopy(rules.data(), rules.size());
+    if (code != 0) {
+        message = "error " + std::to_string(code) + ": " + RulesErrors[code];
+        return code;
+    }
+    for (int level = 0; level < LevelCount; ++level)
+        if (LevelBlock[level][SlotDefined] != 1) {
+            message = "level " + std::to_string(level) + " is not defined";
+            return RulesLevelMissing;
+        }
+    message = RulesErrors[0];
+    return 0;
+}
+
 int Check(const std::string& path)
 {
-    std::string text;
+    std::string text, message = "cannot read " + path;
     int32_t code = 1;
-    if (ReadSource(path, text)) {
-        text = ToCrlf(text);
-        code = ParseRulesCopy(text.data(), text.size());
-    }
-    if (code >= 0 && code <= 16)
-        std::printf("%s\n", RulesErrors[code]);
-    if (code == 0) {
-        std::printf("levels defined:");
-        for (int level = 0; level < LevelCount; ++level)
-            if (LevelBlock[level][SlotDefined] == 1)
-                std::printf(" %d", level);
-        std::printf("\n");
-    }
-    std::printf("%d\n", code);
+    if (ReadSource(path, text))
+        code = CheckRulesText(ToCrlf(text), message);
+    std::printf("%s\n%d\n", message.c_str(), code);
     return code == 0 ? 0 : 1;
 }
 
@@ -154,14 +172,9 @@ int Build(const std::string& rulesPath, const std::string& helpPath, const std::
     help = ToCrlf(help);
     std::string address = WebAddressFrom(web);
 
-    if (rules.size() > size_t(RulesTextMax))
-        return Fail(rulesPath + ": longer than " + std::to_string(RulesTextMax) + " bytes");
-    int32_t code = ParseRulesCopy(rules.data(), rules.size());
-    if (code != 0)
-        return Fail(rulesPath + ": error " + std::to_string(code) + ": " + RulesErrors[code]);
-    for (int level = 0; level < LevelCount; ++level)
-        if (LevelBlock[level][SlotDefined] != 1)
-            return Fail(rulesPath + ": level " + std::to_string(level) + " is not defined");
+    std::string message;
+    if (CheckRulesText(rules, message) != 0)
+        return Fail(rulesPath + ": " + message);
     if (help.size() > size_t(HelpTextMax))
         return Fail(helpPath + ": longer than " + std::to_string(HelpTextMax) + " bytes");
     if (!address.empty() && (address.size() > size_t(WebAddressMax) || !IsWebAddress(address.c_str())))
