@@ -1,5 +1,5 @@
-// The canvas keeps the drawing rules of the class library the program was
-// written for: colour values 0x00BBGGRR, lines without their end point,
+// The canvas keeps the drawing rules the program's drawing code is written
+// against: colour values 0x00BBGGRR, lines without their end point,
 // rectangles without their right and bottom edge, opaque text cells.
 #include "vcl/Graphics.h"
 

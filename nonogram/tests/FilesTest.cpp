@@ -312,8 +312,8 @@ TEST_F(Files, FilesThatCannotBeOpenedAreRefused)
     }
 }
 
-// Names typed for the wizard or the dialogs find their files as on Windows,
-// whatever the case of the folder's and the file's letters.
+// Names typed for the wizard or the dialogs find their files whatever the case
+// of the folder's and the file's letters.
 TEST_F(Files, LoadersFindTheFileWhateverTheCase)
 {
     OpenGameInPlay();

@@ -196,9 +196,9 @@ bool TOpenDialog::Execute()
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     } else {
-        // Any name is taken, as by the original dialogs: a typed name finds its
-        // file whatever the case of its letters, and a missing file is
-        // reported by the command that opens it.
+        // Any name is taken: a typed name finds its file whatever the case of
+        // its letters, and a missing file is reported by the command that
+        // opens it, with that command's own box.
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::AnyFile);
     }

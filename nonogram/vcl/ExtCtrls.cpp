@@ -124,7 +124,8 @@ void TImage::mousePressEvent(QMouseEvent* e)
     Deliver([&] { emit OnMouseDown(b, s, p.x(), p.y()); });
 }
 
-// The class library reports the second press of a double click as a press.
+// The second press of a double click is a press like any other: painting
+// and clue clicks do not tell them apart.
 void TImage::mouseDoubleClickEvent(QMouseEvent* e)
 {
     TMouseButton b;

@@ -1,6 +1,6 @@
-// File names written the Windows way (".\Pzm.hlp") on this system: the
-// backslashes become slashes, and the file is found whatever the case of its
-// letters (ExistingFileName).
+// File names written with backslashes (".\Pzm.hlp"), as the program's texts
+// name them: the backslashes become slashes, and the file is found whatever
+// the case of its letters (ExistingFileName).
 #pragma once
 
 #include <QString>

@@ -416,8 +416,8 @@ void TApplication::Initialize(int& argc, char** argv)
     ArgumentCount = argc;
     QtApp = std::make_unique<QtApplication>(ArgumentCount, argv);
     QtApp->setQuitOnLastWindowClosed(false);
-    // The forms are laid out for the narrow system font of the original
-    // platform; these faces have about its widths.
+    // The form descriptions are laid out for a narrow sans-serif face; these
+    // faces have about its widths, so captions fit their controls.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
                                 QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed")});

@@ -1,5 +1,5 @@
 // Colours, pens, brushes, fonts, bitmaps and the canvas, with the drawing rules
-// of the class library the program was written for:
+// the program's drawing code is written against:
 //  - colours are 0x00BBGGRR values (0xFF0000 is blue);
 //  - MoveTo/LineTo leave out the end point of a line;
 //  - Rectangle and FillRect leave out the right and bottom edge;
@@ -62,7 +62,7 @@ enum TFontPitch { fpDefault, fpVariable, fpFixed };
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 // Height > 0 is the height of the text cell in pixels, Height < 0 the height of
-// the characters (the em size), as the class library counts them.
+// the characters (the em size).
 struct TFont {
     QString Name = QStringLiteral("MS Sans Serif");
     int Height = -11;

@@ -66,7 +66,7 @@ void ShowHelp(const THelpRequest& request)
         browser->setOpenLinks(true);
         browser->setOpenExternalLinks(false);
         browser->resize(640, 560);
-        // The program's icon, as the help program shows the icon of its file's program.
+        // The window carries the program's icon: it is the program's help.
         if (Application && Application->MainForm())
             browser->setWindowIcon(Application->MainForm()->windowIcon());
         if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -5,8 +5,9 @@
 #include <QString>
 
 // The name of the existing file that fileName names when letters may differ
-// in case (as the Windows program found its files): each folder and the file
-// are looked up without regard to case where the exact name does not exist.
+// in case (names in the program's texts and typed by players do not always
+// match the case on disk): each folder and the file are looked up without
+// regard to case where the exact name does not exist.
 // fileName itself when it exists or nothing matches.
 QString ExistingFileName(const QString& fileName);
 
