@@ -287,6 +287,28 @@ TEST(GeneratorRules, GeneratedPicturesHaveTheSizeAndTwoColours)
             }
 }
 
+// A percentage longer than its narrow field shows from its first digit, as
+// "78" alone would show in a field of the same kind.
+TEST_F(GeneratorDialog, LongPercentageShowsFromItsFirstDigit)
+{
+    dialog->Show();
+    Sizes("128", "128");
+    dialog->RadioButton4->click();  // "Сверхсложно"
+    ASSERT_EQ(dialog->Edit3->Text(), QStringLiteral("7864%"));
+    TEdit start(dialog->Edit3->parentWidget());
+    start.setGeometry(dialog->Edit3->geometry());
+    start.setFont(dialog->Edit3->font());
+    start.setReadOnly(true);
+    start.SetText(QStringLiteral("78"));
+    const QImage shown = dialog->Edit3->grab().toImage();
+    const QImage expected = start.grab().toImage();
+    const int digits = QFontMetrics(start.font()).horizontalAdvance(QStringLiteral("78"));
+    ASSERT_LT(digits, shown.width() / 2);
+    EXPECT_EQ(shown.copy(0, 0, digits + 2, shown.height()),
+              expected.copy(0, 0, digits + 2, expected.height()));
+    dialog->Hide();
+}
+
 TEST_F(GeneratorDialog, DescriptionAndTabOrder)
 {
     EXPECT_EQ(dialog->Caption(), QStringLiteral("Генератор"));

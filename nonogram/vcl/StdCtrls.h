@@ -22,7 +22,13 @@ public:
     explicit TEdit(QWidget* parent = nullptr);
 
     QString Text() const { return text(); }
-    void SetText(const QString& s) { setText(s); }
+    // A text set by the program shows from its beginning, also when it is
+    // longer than the field.
+    void SetText(const QString& s)
+    {
+        setText(s);
+        setCursorPosition(0);
+    }
 
 signals:
     void OnChange();
