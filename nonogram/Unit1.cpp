@@ -17,6 +17,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 TForm1* Form1 = nullptr;
@@ -413,12 +414,27 @@ void TForm1::N19Click()
 int TForm1::ComputeCellSize(int boardColumns, int boardRows, bool showBox)
 {
     int c = std::min(ClientWidth() / boardColumns, ClientHeight() / boardRows);
-    if (c < 3) {
-        if (showBox)
-            MessageBox(BoardTooLargeText, AttentionCaption);
-        c = 3;
+    if (c >= 3) {
+        TooLargeWarnedFor = {};
+        return c;
     }
-    return c;
+    if (showBox)
+        WarnBoardTooLarge(boardColumns, boardRows);
+    return 3;
+}
+
+// Resizing goes on while the box is up (its loop delivers the window's resize
+// steps), and a layout and a redraw follow each step: one box at a time, and
+// one for each too-small size.
+void TForm1::WarnBoardTooLarge(int boardColumns, int boardRows)
+{
+    const std::array<int, 4> size{ClientWidth(), ClientHeight(), boardColumns, boardRows};
+    if (TooLargeBoxUp || size == TooLargeWarnedFor)
+        return;
+    TooLargeWarnedFor = size;
+    TooLargeBoxUp = true;
+    MessageBox(BoardTooLargeText, AttentionCaption);
+    TooLargeBoxUp = false;
 }
 
 void TForm1::LayoutBoard()

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <cstdint>
 
 enum TCellState : unsigned char { csEmpty = 0, csFilled = 1, csCrossed = 2 };
@@ -168,6 +169,13 @@ public slots:
     void MainPictureMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
 
 private:
+    // The "too large" box for a board that does not fit the client area.
+    void WarnBoardTooLarge(int boardColumns, int boardRows);
+    bool TooLargeBoxUp = false;
+    // Client width and height, board columns and rows of the last box; zeros
+    // once the board fits again.
+    std::array<int, 4> TooLargeWarnedFor{};
+
     // The box when a picture of this size cannot make a puzzle; false then.
     bool PictureFitsPuzzle(int width, int height);
     // Stores BoardColumns, BoardRows and CellSize for the window's current size.

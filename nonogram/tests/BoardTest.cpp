@@ -63,7 +63,7 @@ struct LayoutCase {
     int clientWidth, clientHeight;
     int cell;
     int left, top;
-    int boxes;  // "too large" boxes of one layout and redraw
+    int boxes;  // "too large" boxes of one layout and redraw at one size
 };
 
 class Layout : public Board, public ::testing::WithParamInterface<LayoutCase> {};
@@ -97,7 +97,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LayoutCase{400, 300, 23, 50, 0, 0},  // height decides: 300 div 13
                       LayoutCase{130, 500, 10, 0, 185, 0},  // width decides
                       LayoutCase{39, 39, 3, 0, 0, 0},       // exactly 3 pixels fit
-                      LayoutCase{30, 30, 3, -4, -4, 2}));    // too small: 3 anyway, cut off
+                      LayoutCase{30, 30, 3, -4, -4, 1}));    // too small: 3 anyway, cut off
+
+// A window shrunk below the board: never two "too large" boxes at a time, and
+// one for each too-small size, however often the board is laid out and drawn
+// at it.
+TEST_F(Board, TooLargeBoxOnceForEachSizeAndOneAtATime)
+{
+    Open(TenByTen);
+    std::vector<int> shownAt;  // the client width at each box
+    auto resize = [&](int side) {
+        form->SetClientSize(side, side);
+        form->FormResize();
+    };
+    const TMessageBoxHandler previous = SetMessageBoxHandler([&](const TMessageBoxRequest& r) {
+        EXPECT_EQ(r.Caption, QStringLiteral("Внимание!"));
+        shownAt.push_back(form->ClientWidth());
+        // The window is still being dragged smaller while the first box is up.
+        if (shownAt.size() == 1)
+            for (int side : {30, 28, 26})
+                resize(side);
+        return IDOK;
+    });
+    resize(32);
+    EXPECT_EQ(shownAt, (std::vector<int>{32, 26})) << "the size reached while the box was up";
+    resize(26);
+    form->MainPictureMouseUp(mbLeft, 0, 1, 1);  // the redraw after a click
+    EXPECT_EQ(shownAt.size(), 2u) << "the same size again";
+    resize(24);
+    EXPECT_EQ(shownAt, (std::vector<int>{32, 26, 24}));
+    resize(400);
+    resize(24);
+    EXPECT_EQ(shownAt, (std::vector<int>{32, 26, 24, 24})) << "too small again after it fitted";
+    SetMessageBoxHandler(previous);
+}
 
 TEST_F(Board, CellSizeIsTheSmallerQuotientAndAtLeastThree)
 {
