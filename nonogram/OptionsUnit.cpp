@@ -174,13 +174,13 @@ void TOptionsForm::SaveOptions(const QString& name)
 void TOptionsForm::FormShow()
 {
     if (Form1)
-        Form1->SetInputEnabled(false);
+        Form1->HoldInput(this);
 }
 
 void TOptionsForm::FormHide()
 {
     if (Form1)
-        Form1->SetInputEnabled(true);
+        Form1->ReleaseInput(this);
 }
 
 void TOptionsForm::Button1Click()

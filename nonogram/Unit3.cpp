@@ -327,7 +327,7 @@ void TForm3::UpdateDifficultyPercent()
 void TForm3::FormShow()
 {
     if (Form1)
-        Form1->SetInputEnabled(false);
+        Form1->HoldInput(this);
     Edit1->SetText(QStringLiteral("25"));
     Edit2->SetText(QStringLiteral("25"));
     Edit3->SetText(QStringLiteral("100%"));
@@ -337,7 +337,7 @@ void TForm3::FormShow()
 void TForm3::FormHide()
 {
     if (Form1)
-        Form1->SetInputEnabled(true);
+        Form1->ReleaseInput(this);
     setPosition(poMainFormCenter);
 }
 

@@ -32,7 +32,7 @@ QString TForm4::Congratulation(const QString& path)
 void TForm4::FormShow()
 {
     if (Form1)
-        Form1->SetInputEnabled(false);
+        Form1->HoldInput(this);
     Memo1->Clear();
     Memo1->AddLine(Congratulation(SiblingFileName(QStringLiteral("min"))));
 }
@@ -41,7 +41,7 @@ void TForm4::FormShow()
 void TForm4::FormHide()
 {
     if (Form1)
-        Form1->SetInputEnabled(true);
+        Form1->ReleaseInput(this);
     setPosition(poMainFormCenter);
 }
 

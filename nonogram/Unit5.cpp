@@ -28,7 +28,7 @@ void TForm5::FormShow()
     if (ShowingError)
         return;
     if (Form1)
-        Form1->SetInputEnabled(false);
+        Form1->HoldInput(this);
     RadioButton1->SetChecked(true);
     ChooseNewGame(true);
     ShowingError = 0;
@@ -37,7 +37,7 @@ void TForm5::FormShow()
 void TForm5::FormHide()
 {
     if (!ShowingError && Form1)
-        Form1->SetInputEnabled(true);
+        Form1->ReleaseInput(this);
     setPosition(poMainFormCenter);
 }
 

@@ -37,7 +37,7 @@ QString TForm6::VersionText(const QString& buildDate)
 void TForm6::FormShow()
 {
     if (Form1)
-        Form1->SetInputEnabled(false);
+        Form1->HoldInput(this);
     Label3->SetCaption(VersionText(QStringLiteral(__DATE__)));
     Label3->SetLeft((ClientWidth() - Label3->width()) / 2);
 }
@@ -45,7 +45,7 @@ void TForm6::FormShow()
 void TForm6::FormHide()
 {
     if (Form1)
-        Form1->SetInputEnabled(true);
+        Form1->ReleaseInput(this);
 }
 
 void TForm6::Button1Click()

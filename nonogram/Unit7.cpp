@@ -46,11 +46,11 @@ void TForm7::FormShow()
         Picture->Canvas().Draw(0, 0, source);
 
     if (Form1)
-        Form1->SetInputEnabled(false);
+        Form1->HoldInput(this);
 }
 
 void TForm7::FormHide()
 {
     if (Form1)
-        Form1->SetInputEnabled(true);
+        Form1->ReleaseInput(this);
 }

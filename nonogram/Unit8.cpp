@@ -36,7 +36,7 @@ QString TTipsForm::Tip(const QString& path)
 void TTipsForm::FormShow()
 {
     if (Form1)
-        Form1->SetInputEnabled(false);
+        Form1->HoldInput(this);
     Memo1->Clear();
     Memo1->AddLine(Tip(SiblingFileName(QStringLiteral("tip"))));
     if (OptionsForm)
@@ -52,7 +52,7 @@ void TTipsForm::FormHide()
         OptionsForm->SaveOptions(QStringLiteral("pzm.cfg"));
     }
     if (Form1)
-        Form1->SetInputEnabled(true);
+        Form1->ReleaseInput(this);
 }
 
 void TTipsForm::Button2Click()

@@ -292,6 +292,43 @@ TEST_F(ProgramFixture, FirstShowingOpensTheWizardAndTheTips)
     EXPECT_TRUE(ShownForms().isEmpty()) << "only at the first showing";
 }
 
+// Every window that blocks the main window keeps it blocked until that window
+// itself is hidden, whichever of them goes first: closing the tips window of
+// the first start leaves the wizard in charge.
+TEST_F(ProgramFixture, MainWindowStaysBlockedWhileAnyBlockingWindowIsUp)
+{
+    Form1->Show();
+    ASSERT_EQ(ShownForms(), (QStringList{"Form5", "TipsForm"}));
+    TipsForm->Button2->click();
+    EXPECT_FALSE(Form1->InputEnabled()) << "the wizard is still up";
+    Form5->Button2->click();
+    EXPECT_TRUE(Form1->InputEnabled());
+
+    Form5->Show();
+    TipsForm->Show();
+    Form5->Button2->click();
+    EXPECT_FALSE(Form1->InputEnabled()) << "the tips window is still up";
+    TipsForm->Close();
+    EXPECT_TRUE(Form1->InputEnabled());
+
+    // The tips window goes while the wizard stands aside for its error box.
+    Form5->Show();
+    TipsForm->Show();
+    Form5->RadioGroup1->setItemIndex(1);
+    Form5->Edit1->SetText(QString());
+    const TMessageBoxHandler previous = SetMessageBoxHandler([](const TMessageBoxRequest&) {
+        TipsForm->Hide();
+        EXPECT_FALSE(Form1->InputEnabled()) << "the wizard comes back after the box";
+        return IDOK;
+    });
+    Form5->Button1->click();
+    SetMessageBoxHandler(previous);
+    EXPECT_TRUE(Form5->Visible());
+    EXPECT_FALSE(Form1->InputEnabled());
+    Form5->Button2->click();
+    EXPECT_TRUE(Form1->InputEnabled());
+}
+
 TEST(Help, MenuCommandAndF1UseTheirHelpFiles)
 {
     TForm1 form;

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -201,7 +202,22 @@ void TForm::SetClientSize(int width, int height)
 
 void TForm::SetInputEnabled(bool enabled)
 {
-    InputOn = enabled;
+    if (enabled)
+        ReleaseInput(this);
+    else
+        HoldInput(this);
+}
+
+void TForm::HoldInput(const QObject* holder)
+{
+    if (std::find(InputHolders.begin(), InputHolders.end(), holder) == InputHolders.end())
+        InputHolders.push_back(holder);
+}
+
+void TForm::ReleaseInput(const QObject* holder)
+{
+    InputHolders.erase(std::remove(InputHolders.begin(), InputHolders.end(), holder),
+                       InputHolders.end());
 }
 
 void TForm::PlaceBeforeShowing()

@@ -91,9 +91,14 @@ public:
 
     // A form whose input is disabled takes no mouse or keyboard input and cannot
     // be closed from its title bar; its child widgets and the other forms are
-    // not affected.
+    // not affected. Input is off while anything holds it off: each window that
+    // blocks this one while it is up holds it in its own name, and
+    // SetInputEnabled holds and releases it in the form's own name (a build, a
+    // file read). It comes back when the last hold is released.
     void SetInputEnabled(bool enabled);
-    bool InputEnabled() const { return InputOn; }
+    void HoldInput(const QObject* holder);
+    void ReleaseInput(const QObject* holder);
+    bool InputEnabled() const { return InputHolders.empty(); }
 
     TPosition Position() const { return PositionRule; }
     // Takes effect at the next showing.
@@ -148,7 +153,7 @@ private:
     TBorderStyle Border = bsSizeable;
     TFormStyle Style = fsNormal;
     TWindowState State = wsNormal;
-    bool InputOn = true;
+    std::vector<const QObject*> InputHolders;
     QString FormHelpFile;
     int FormHelpContext = 0;
 };
