@@ -14,8 +14,8 @@ namespace {
 using Rows = std::vector<std::string>;
 
 // A Windows BMP file without compression. Pixels are palette indices for 1, 4
-// and 8 bits, 0xRRGGBB colours for 24 and 32 bits; rows run bottom-up unless
-// topDown.
+// and 8 bits, 5-5-5 values for 16 bits, 0xRRGGBB colours for 24 and 32 bits;
+// rows run bottom-up unless topDown.
 QByteArray Bmp(int bits, const std::vector<std::vector<unsigned>>& pixels,
                const std::vector<QRgb>& palette = {}, bool topDown = false)
 {
@@ -42,7 +42,10 @@ QByteArray Bmp(int bits, const std::vector<std::vector<unsigned>>& pixels,
         char* row = b.data() + 54 + paletteBytes + stride * (topDown ? y : h - 1 - y);
         for (int x = 0; x < w; ++x) {
             const unsigned p = pixels[y][x];
-            if (bits >= 24) {
+            if (bits == 16) {
+                row[x * 2] = char(p & 0xFF);
+                row[x * 2 + 1] = char((p >> 8) & 0xFF);
+            } else if (bits >= 24) {
                 row[x * bits / 8] = char(p & 0xFF);
                 row[x * bits / 8 + 1] = char((p >> 8) & 0xFF);
                 row[x * bits / 8 + 2] = char((p >> 16) & 0xFF);
@@ -52,6 +55,37 @@ QByteArray Bmp(int bits, const std::vector<std::vector<unsigned>>& pixels,
             }
         }
     }
+    return b;
+}
+
+// A run-length coded BMP file of 8 or 4 bits a pixel: each row as runs of
+// one index (at most 255 pixels a run), closed by an end-of-row code, and the
+// end-of-picture code after the last row.
+QByteArray RleBmp(int bits, const std::vector<std::vector<unsigned>>& pixels,
+                  const std::vector<QRgb>& palette)
+{
+    QByteArray codes;
+    for (auto row = pixels.rbegin(); row != pixels.rend(); ++row) {
+        for (size_t x = 0; x < row->size();) {
+            size_t n = 1;
+            while (x + n < row->size() && (*row)[x + n] == (*row)[x] && n < 255)
+                ++n;
+            codes.append(char(n));
+            codes.append(char(bits == 4 ? (*row)[x] << 4 | (*row)[x] : (*row)[x]));
+            x += n;
+        }
+        codes.append(2, '\0');
+    }
+    codes.chop(2);
+    codes.append("\0\1", 2);
+    QByteArray b = Bmp(bits, {}, palette);
+    const int h = int(pixels.size()), w = h ? int(pixels[0].size()) : 0;
+    qToLittleEndian(qint32(w), b.data() + 18);
+    qToLittleEndian(qint32(h), b.data() + 22);
+    qToLittleEndian(qint32(bits == 8 ? 1 : 2), b.data() + 30);
+    qToLittleEndian(qint32(codes.size()), b.data() + 34);
+    b += codes;
+    qToLittleEndian(qint32(b.size()), b.data() + 2);
     return b;
 }
 
@@ -155,7 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
                            Palette(256, {{0, 0x00FF00}, {17, 0x000001}, {200, 0}}))},
         Depth{"bits24", Bmp(24, Pixels(Picture, {0xFFFFFF, 0x000001, 0x808080}, 0))},
         Depth{"bits24TopDown", Bmp(24, Pixels(Picture, {0x123456}, 0), {}, true)},
-        Depth{"bits32", Bmp(32, Pixels(Picture, {0xFFFFFF, 0x010000}, 0))}),
+        Depth{"bits16", Bmp(16, Pixels(Picture, {0x7FFF, 0x0001}, 0))},
+        Depth{"bits32", Bmp(32, Pixels(Picture, {0xFFFFFF, 0x010000}, 0))},
+        Depth{"rle8", RleBmp(8, Pixels(Picture, {3, 4}, 0), Palette(5, {{0, 0}, {3, 0xFF}, {4, 0xFFFFFF}}))},
+        Depth{"rle4", RleBmp(4, Pixels(Picture, {15}, 1), Palette(16, {{1, 0}, {15, 0x00FF00}}))}),
     [](const ::testing::TestParamInfo<Depth>& info) { return std::string(info.param.what); });
 
 TEST_F(Pictures, LargestPictureBuilds)
@@ -168,10 +205,15 @@ TEST_F(Pictures, LargestPictureBuilds)
 }
 
 struct RefusedPicture {
-    const char* what;
+    std::string what;
     QByteArray file;
     bool sizeBox;  // the size box; else the box of a picture that cannot be read
 };
+
+void PrintTo(const RefusedPicture& k, std::ostream* os)
+{
+    *os << k.what;
+}
 
 class RefusedPictures : public Pictures, public ::testing::WithParamInterface<RefusedPicture> {};
 
@@ -238,7 +280,73 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedPicture{"cutShort", Bmp(24, White(4, 4)).left(40), false},
                       RefusedPicture{"notAPicture", QByteArray("Rastrikon"), false},
                       RefusedPicture{"empty", QByteArray(), false}),
-    [](const ::testing::TestParamInfo<RefusedPicture>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<RefusedPicture>& info) { return info.param.what; });
+
+namespace {
+
+// A 15 x 15 picture in every depth the import reads, each cut short where its
+// pixels start, one byte into them, half way and just before their end (run
+// codes: before the last end-of-row code, as the end-of-picture code alone
+// adds no pixel), and inside the palette where there is one.
+std::vector<RefusedPicture> CutPictures()
+{
+    Rows rows;
+    for (int y = 0; y < 15; ++y) {
+        std::string row;
+        for (int x = 0; x < 15; ++x)
+            row += (x * 7 + y * 3) % 5 < 2 ? '#' : '.';
+        rows.push_back(row);
+    }
+    const std::vector<QRgb> two = {0xFFFFFF, 0};
+    const std::vector<QRgb> sixteen = Palette(16, {{1, 0}, {9, 0x0000FF}});
+    const std::vector<QRgb> many = Palette(256, {{0, 0}, {200, 0xFFFFFF}});
+    const struct {
+        const char* what;
+        QByteArray file;
+        bool runs;
+    } depths[] = {
+        {"bits1", Bmp(1, Pixels(rows, {0}, 1), two), false},
+        {"bits4", Bmp(4, Pixels(rows, {9}, 1), sixteen), false},
+        {"bits8", Bmp(8, Pixels(rows, {200}, 0), many), false},
+        {"bits16", Bmp(16, Pixels(rows, {0x7FFF}, 0)), false},
+        {"bits24", Bmp(24, Pixels(rows, {0xFFFFFF}, 0)), false},
+        {"bits32", Bmp(32, Pixels(rows, {0xFFFFFF}, 0)), false},
+        {"rle8", RleBmp(8, Pixels(rows, {200}, 0), many), true},
+        {"rle4", RleBmp(4, Pixels(rows, {9}, 1), sixteen), true},
+    };
+    std::vector<RefusedPicture> cases;
+    for (const auto& d : depths) {
+        const int pixelsAt = qFromLittleEndian<qint32>(d.file.constData() + 10);
+        const int end = int(d.file.size()) - (d.runs ? 3 : 1);
+        std::vector<std::pair<const char*, int>> cuts = {
+            {"AtThePixels", pixelsAt}, {"OneBytePixels", pixelsAt + 1},
+            {"HalfWay", (pixelsAt + end) / 2}, {"BeforeTheEnd", end}};
+        if (pixelsAt > 54)
+            cuts.push_back({"InThePalette", 56});
+        for (auto [where, at] : cuts)
+            cases.push_back({std::string(d.what) + where, d.file.left(at), false});
+    }
+    // The first 100 bytes of a 24-bit picture: less than one row of pixels.
+    cases.push_back({"first100Bytes", Bmp(24, Pixels(rows, {0xFFFFFF}, 0)).left(100), false});
+    // Run codes that leave pixels out: a row cut short by its end-of-row code,
+    // a jump, and the end of the picture before its last row.
+    QByteArray shortRow = RleBmp(8, Pixels({"##", "#."}, {1}, 0), Palette(2, {{0, 0}}));
+    shortRow.replace(shortRow.size() - 10, 10, QByteArray("\1\1\0\0\2\1\0\0\0\1", 10));
+    cases.push_back({"rleRowCutShort", shortRow, false});
+    QByteArray jump = RleBmp(8, Pixels({"##", "##"}, {1}, 0), Palette(2, {{0, 0}}));
+    jump.replace(jump.size() - 8, 8, QByteArray("\0\2\0\1\2\1\0\1", 8));
+    cases.push_back({"rleJump", jump, false});
+    QByteArray early = RleBmp(8, Pixels({"##", "##"}, {1}, 0), Palette(2, {{0, 0}}));
+    early.replace(early.size() - 6, 6, QByteArray("\0\1", 2));
+    cases.push_back({"rleEndsEarly", early, false});
+    return cases;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Cut, RefusedPictures, ::testing::ValuesIn(CutPictures()),
+    [](const ::testing::TestParamInfo<RefusedPicture>& info) { return info.param.what; });
 
 TEST_F(Pictures, PictureNamesAreFoundWhateverTheCase)
 {

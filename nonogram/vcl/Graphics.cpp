@@ -365,6 +365,111 @@ void TBitmap::Assign(const QImage& image)
     CanvasObject.Changed(Image.rect());
 }
 
+namespace {
+
+// The largest picture file read: far more than any picture that fits a puzzle.
+constexpr qint64 MaxPictureFileBytes = 64 * 1024 * 1024;
+
+// Qt's BMP reader fills a fresh, uncleared picture with what the file holds and
+// stops quietly where the file ends, and its run-length decoder leaves the
+// pixels alone that a code skips or a short row does not reach. So a BMP file
+// is read only when it holds every pixel its header announces: the rows of an
+// uncompressed picture in full, and run-length codes that cover each row
+// exactly, up to the last one. The header is read as Qt reads it.
+class BmpLayout {
+public:
+    explicit BmpLayout(const QByteArray& bytes) : Bytes(bytes) {}
+
+    bool PixelsComplete() const
+    {
+        const quint32 headerSize = U32(14);
+        qint64 width, height;
+        int bits;
+        quint32 compression = 0, colorsUsed = 0;
+        int paletteEntry = 4;
+        if (headerSize == 40 || headerSize == 64 || headerSize == 108 || headerSize == 124) {
+            width = qint32(U32(18));
+            height = qint32(U32(22));
+            bits = int(U16(28));
+            compression = U32(30);
+            colorsUsed = U32(46);
+        } else {
+            // The old short header (and any size Qt does not know): 16-bit sizes.
+            width = qint16(U16(18));
+            height = qint16(U16(20));
+            bits = int(U16(24));
+            if (headerSize == 12)
+                paletteEntry = 3;
+        }
+        if (Short)
+            return false;
+        if (width <= 0 || height == 0 || bits <= 0 || bits > 32)
+            return true;  // a header Qt refuses by itself
+        qint64 pixelsAt = 14 + qint64(headerSize);
+        if (compression == 3 && headerSize < 108)
+            pixelsAt += 12;  // the three colour masks follow the header
+        if (bits <= 8)
+            pixelsAt += qint64(colorsUsed ? colorsUsed : 1u << bits) * paletteEntry;
+        pixelsAt = std::max<qint64>(pixelsAt, U32(10));
+        const qint64 rows = std::abs(height);
+        if (compression == 1 || compression == 2)
+            return RunsComplete(pixelsAt, width, rows, compression == 2);
+        const qint64 stride = (width * bits + 31) / 32 * 4;
+        return pixelsAt <= Bytes.size() && (Bytes.size() - pixelsAt) / stride >= rows;
+    }
+
+private:
+    // Run-length codes from `at`: every row filled to its end, no jumps.
+    bool RunsComplete(qint64 at, qint64 width, qint64 rows, bool fourBits) const
+    {
+        qint64 x = 0, y = 0;
+        while (y < rows) {
+            const unsigned count = Byte(at), code = Byte(at + 1);
+            at += 2;
+            if (Short)
+                return false;
+            if (count > 0) {
+                x += count;
+            } else if (code == 0 || code == 1) {
+                // The end of a row, or of the picture: the row must be full.
+                if (x != width)
+                    return false;
+                x = 0;
+                ++y;
+                if (code == 1)
+                    return y == rows;
+            } else if (code == 2) {
+                return false;  // a jump skips pixels
+            } else {
+                x += code;
+                const qint64 bytes = fourBits ? (code + 1) / 2 : code;
+                at += (bytes + 1) / 2 * 2;
+                if (at > Bytes.size())
+                    return false;
+            }
+            if (x > width)
+                return false;
+        }
+        return true;
+    }
+
+    unsigned Byte(qint64 at) const
+    {
+        if (at < 0 || at >= Bytes.size()) {
+            Short = true;
+            return 0;
+        }
+        return static_cast<unsigned char>(Bytes[at]);
+    }
+    quint32 U16(qint64 at) const { return Byte(at) | Byte(at + 1) << 8; }
+    quint32 U32(qint64 at) const { return U16(at) | U16(at + 2) << 16; }
+
+    const QByteArray& Bytes;
+    mutable bool Short = false;
+};
+
+} // namespace
+
 QSize PictureFileSize(const QString& fileName)
 {
     QImageReader reader(ExistingFileName(fileName));
@@ -374,9 +479,16 @@ QSize PictureFileSize(const QString& fileName)
 
 void TBitmap::LoadFromFile(const QString& fileName)
 {
-    QImageReader reader(ExistingFileName(fileName));
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
+    QByteArray bytes;
+    QImage image;
+    if (ReadWholeFile(fileName, MaxPictureFileBytes, bytes)
+        && (!bytes.startsWith("BM") || BmpLayout(bytes).PixelsComplete())) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setDecideFormatFromContent(true);
+        image = reader.read();
+    }
     if (image.isNull())
         throw Exception(QStringLiteral("Не удаётся прочитать картинку из файла ") + fileName);
     Assign(image);

@@ -148,8 +148,10 @@ public:
     void Assign(const QImage& image);
 
     // Reads a picture file (its name found whatever the case of its letters):
-    // BMP of any depth, or another format Qt reads (told by the content). Throws Exception when the file cannot be read; the
-    // picture is unchanged then.
+    // BMP of any depth, or another format Qt reads (told by the content).
+    // Throws Exception when the file cannot be read, also for a BMP file that
+    // holds fewer pixels than its header announces; the picture is unchanged
+    // then.
     void LoadFromFile(const QString& fileName);
     // Writes the picture as a 24-bit Windows BMP file. The file is replaced
     // only when the whole picture was written; otherwise the old one stays and
