@@ -24,6 +24,15 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <csignal>
+#include <cstddef>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 const QString Caption = QStringLiteral("Растрикон v1.20 ");
@@ -409,60 +418,145 @@ TEST(Help, WindowsFileNamesAreFoundWhateverTheirCase)
         << "nowhere: as written";
 }
 
-TEST(SingleInstance, SecondCopyEndsByItselfAndOtherCaptionsDoNotBlock)
+namespace {
+
+// Runs the real program twice in a network namespace of its own (abstract
+// socket names live there), so that no other copy, of the user or of a
+// parallel test, takes part: a first copy, and while it runs, second copies
+// with other environment variables (no XDG_RUNTIME_DIR, another HOME and
+// TMPDIR), with and without a pzm.cfg; as root also a copy of another user.
+// The script's lines of "name=value" results are returned.
+const char* const TwoStartsScript = R"sh(
+prog=$1; a=$2; b=$3; c=$4; other=$5
+holders() { grep -c "@pzm-window-$1-" /proc/net/unix; }
+wait_holders() {
+    i=0
+    while [ "$(holders "$1")" -lt "$2" ]; do
+        i=$((i + 1)); [ $i -gt 300 ] && return 1; sleep 0.05
+    done
+}
+start() {  # folder, then env settings
+    dir=$1; shift
+    (cd "$dir" && exec env -i PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen "$@" "$prog" >"$dir/log" 2>&1)
+}
+start "$a" HOME="$a" TMPDIR="$a" XDG_RUNTIME_DIR="$a" & first=$!
+wait_holders "$(id -u)" 1 && echo first=holds
+for dir in "$b" "$c"; do
+    timeout 20 sh -c 'cd "$1" && exec env -i PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen HOME="$1" TMPDIR="$1" "$2" >"$1/log" 2>&1' sh "$dir" "$prog"
+    echo "second=$?"
+done
+kill -0 $first && echo first=running
+if [ -n "$other" ]; then
+    setpriv --reuid="$other" --regid="$other" --clear-groups \
+        env -i PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen HOME="$a" sh -c 'cd "$1" && exec "$2"' sh "$c" "$prog" >/dev/null 2>&1 & third=$!
+    wait_holders "$other" 1 && echo other=holds
+    kill -0 $third && echo other=running
+    kill $third
+fi
+kill $first
+wait
+)sh";
+
+// The user who is nobody, for a copy of another user (root only).
+constexpr int Nobody = 65534;
+
+} // namespace
+
+TEST(SingleInstance, SecondStartOfTheUserEndsWhateverItsEnvironment)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString run = dir.filePath(QStringLiteral("run"));
-    ASSERT_TRUE(QDir().mkpath(run));
-    QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                   | QFileDevice::ExeOwner);
-    const QString withConfig = dir.filePath(QStringLiteral("a"));
-    const QString withoutConfig = dir.filePath(QStringLiteral("b"));
-    QDir().mkpath(withConfig);
-    QDir().mkpath(withoutConfig);
-    QFile::copy(QStringLiteral(PZM_TEST_DATA "/pzm-default.cfg"), withConfig + QStringLiteral("/pzm.cfg"));
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
-    auto start = [&](QProcess& p, const QString& folder) {
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(folder);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(PZM_PROGRAM), {});
-        ASSERT_TRUE(p.waitForStarted(10000));
-    };
-
-    const QByteArray ownRuntime = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
-    const QString lock = CaptionLockPath(Caption);
-
-    QProcess first;
-    start(first, withConfig);
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(lock) && waited.elapsed() < 15000)
-        first.waitForFinished(50);
-    ASSERT_TRUE(QFile::exists(lock)) << "the first copy holds its caption";
-    EXPECT_FALSE(ClaimWindowCaption(Caption));
-    EXPECT_TRUE(ClaimWindowCaption(QStringLiteral("Растрикон v1.21 "))) << "another version";
-    qputenv("XDG_RUNTIME_DIR", ownRuntime);
-
-    // With its configuration file, and without it (its start-up box then
-    // takes the quit request before the loop runs).
-    for (const QString& folder : {withConfig, withoutConfig}) {
-        QProcess second;
-        start(second, folder);
-        ASSERT_TRUE(second.waitForFinished(15000)) << folder.toStdString();
-        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    const bool root = ::geteuid() == 0;
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner | QFileDevice::ExeOther);
+    const QString a = dir.filePath(QStringLiteral("a")), b = dir.filePath(QStringLiteral("b")),
+                  c = dir.filePath(QStringLiteral("c"));
+    for (const QString& folder : {a, b, c}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        // The copy of another user writes its settings and report here.
+        QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
     }
-    EXPECT_FALSE(QFile::exists(withoutConfig + QStringLiteral("/pzm.cfg")))
-        << "closing down wrote no settings";
-    EXPECT_EQ(first.state(), QProcess::Running) << "the first copy is untouched";
-    first.kill();
-    first.waitForFinished(5000);
+    for (const QString& folder : {a, c})
+        QFile::copy(QStringLiteral(PZM_TEST_DATA "/pzm-default.cfg"), folder + QStringLiteral("/pzm.cfg"));
+
+    QProcess script;
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start(QStringLiteral("unshare"),
+                 {root ? QStringLiteral("--net") : QStringLiteral("--map-root-user"),
+                  QStringLiteral("--net"), QStringLiteral("sh"), QStringLiteral("-c"),
+                  QString::fromLatin1(TwoStartsScript), QStringLiteral("sh"),
+                  QStringLiteral(PZM_PROGRAM), a, b, c,
+                  root ? QString::number(Nobody) : QString()});
+    ASSERT_TRUE(script.waitForStarted(10000));
+    ASSERT_TRUE(script.waitForFinished(90000));
+    const QString out = QString::fromLocal8Bit(script.readAll());
+    if (!root && out.contains(QStringLiteral("unshare:")))
+        GTEST_SKIP() << "no network namespace for this user: " << out.toStdString();
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList expected = {"first=holds", "second=0", "second=0", "first=running"};
+    if (root)
+        expected << "other=holds" << "other=running";
+    EXPECT_EQ(lines, expected) << out.toStdString();
+    EXPECT_FALSE(QFile::exists(b + QStringLiteral("/pzm.cfg"))) << "closing down wrote no settings";
+}
+
+// In this process: a name held by another process of this user blocks (a
+// socket of the test stands for that process), another version's does not,
+// nor does a holder of another user.
+TEST(SingleInstance, OnlyTheSameCaptionOfTheSameUserBlocks)
+{
+    // Captions of their own for each run: a caption this process claimed
+    // stays claimed.
+    static int run = 0;
+    ++run;
+    const QString caption = QStringLiteral("Растрикон v1.20 run %1 ").arg(run);
+    const QString otherVersion = QStringLiteral("Растрикон v1.21 run %1 ").arg(run);
+    // Listens on a name (made before a child process changes its user).
+    auto hold = [](const QByteArray& name) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address),
+                         socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())),
+                  0);
+        EXPECT_EQ(::listen(fd, 4), 0);
+        return fd;
+    };
+    const int other = hold(CaptionSocketName(caption));
+    EXPECT_FALSE(ClaimWindowCaption(caption));
+    EXPECT_FALSE(ClaimWindowCaption(caption)) << "asked again";
+    EXPECT_TRUE(ClaimWindowCaption(otherVersion)) << "another version";
+    ::close(other);
+    EXPECT_TRUE(ClaimWindowCaption(caption)) << "the holder has ended";
+    EXPECT_TRUE(ClaimWindowCaption(caption)) << "held by this process";
+
+    if (::geteuid() != 0)
+        return;  // only root can be another user
+    // Another user's process holds this user's name for a caption.
+    const QString squatted = QStringLiteral("Растрикон v1.20 squatted %1 ").arg(run);
+    const QByteArray name = CaptionSocketName(squatted);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setresgid(Nobody, Nobody, Nobody) != 0 || ::setresuid(Nobody, Nobody, Nobody) != 0)
+            ::_exit(2);
+        hold(name);
+        const char byte = 1;
+        if (::write(ready[1], &byte, 1) != 1)
+            ::_exit(3);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    EXPECT_TRUE(ClaimWindowCaption(squatted)) << "held by another user";
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 TEST(ApplicationObject, QuitAskedBeforeTheLoopSurvivesABoxAtStartUp)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -29,8 +30,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A runtime folder of this process's own: the main windows of parallel
-    // test runs do not see each other as running copies of the program.
+    // The main windows of this process see only each other as running copies
+    // of the program: not those of parallel test runs, nor a copy the user runs.
+    SetCaptionScope(QStringLiteral("tests-%1").arg(QCoreApplication::applicationPid()));
+    // Qt's runtime folder of this process's own, gone with it.
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     ::testing::InitGoogleTest(&argc, argv);

@@ -4,21 +4,26 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
+#include <QCryptographicHash>
 #include <QFont>
 #include <QKeyEvent>
-#include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QStandardPaths>
+#include <QSocketNotifier>
 #include <QMouseEvent>
 #include <QScreen>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
-#include <map>
+#include <cstring>
+#include <set>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 TApplication* Application = nullptr;
 
@@ -510,28 +515,90 @@ int TApplication::MessageBox(const QString& text, const QString& caption, unsign
 
 // ---- single instance --------------------------------------------------------
 
-QString CaptionLockPath(const QString& caption)
+namespace {
+
+QString& CaptionScope()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + QStringLiteral("/pzm-window-")
-         + QString::fromLatin1(caption.toUtf8().toHex()) + QStringLiteral(".lock");
+    static QString scope;
+    return scope;
+}
+
+struct AbstractAddress {
+    sockaddr_un Address{};
+    socklen_t Length = 0;
+    explicit AbstractAddress(const QByteArray& name)
+    {
+        Address.sun_family = AF_UNIX;
+        const size_t n = std::min(size_t(name.size()), sizeof(Address.sun_path) - 1);
+        std::memcpy(Address.sun_path + 1, name.constData(), n);
+        Length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + n);
+    }
+    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&Address); }
+};
+
+// Whether the process listening on the name runs as this user. A holder that
+// cannot take a connection now (its queue is full) is taken for this user's;
+// a name bound without listening is no copy of the program.
+bool HeldByThisUser(const AbstractAddress& address)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return true;
+    bool ours = true;
+    if (::connect(fd, address.Get(), address.Length) == 0) {
+        ucred peer{};
+        socklen_t length = sizeof(peer);
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0)
+            ours = peer.uid == ::geteuid();
+    } else {
+        ours = errno == EAGAIN;
+    }
+    ::close(fd);
+    return ours;
+}
+
+} // namespace
+
+void SetCaptionScope(const QString& scope)
+{
+    CaptionScope() = scope;
+}
+
+QByteArray CaptionSocketName(const QString& caption)
+{
+    QByteArray name = "pzm-window-";
+    if (!CaptionScope().isEmpty())
+        name += CaptionScope().toUtf8() + '-';
+    return name + QByteArray::number(::geteuid()) + '-'
+         + QCryptographicHash::hash(caption.toUtf8(), QCryptographicHash::Sha1).toHex();
 }
 
 bool ClaimWindowCaption(const QString& caption)
 {
-    // The locks this process holds, by file; they go with the process.
-    static std::map<QString, std::unique_ptr<QLockFile>> held;
-    const QString path = CaptionLockPath(caption);
-    if (held.count(path))
+    // The names this process holds; the sockets go with the process.
+    static std::set<QByteArray> held;
+    const QByteArray name = CaptionSocketName(caption);
+    if (held.count(name))
         return true;
-    auto lock = std::make_unique<QLockFile>(path);
-    // Held for the life of the process: only a lock whose process is gone is stale.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        held.emplace(path, std::move(lock));
+    const AbstractAddress address(name);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return true;
+    if (::bind(fd, address.Get(), address.Length) == 0 && ::listen(fd, 16) == 0) {
+        held.insert(name);
+        // Later starts connect to ask who holds the name: their connections
+        // are taken and dropped as they come, so that the queue never fills.
+        if (qApp) {
+            auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, qApp);
+            QObject::connect(notifier, &QSocketNotifier::activated, notifier, [fd] {
+                const int connection = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+                if (connection >= 0)
+                    ::close(connection);
+            });
+        }
         return true;
     }
-    return lock->error() != QLockFile::LockFailedError;
+    const int error = errno;
+    ::close(fd);
+    return error != EADDRINUSE || !HeldByThisUser(address);
 }

@@ -217,12 +217,19 @@ private:
 
 extern TApplication* Application;
 
-// The search for a running copy of the program by its main window's caption.
-// A caption is held by the first process that claims it, for as long as that
-// process runs (a lock file in the user's runtime folder named after the
-// caption's bytes). False when another running process holds it; true when
-// this process holds it now (also when it did before, or when no lock can be
-// made at all).
+// The search for a running copy of the program by its main window's caption,
+// among the programs of the same user. A caption is held by the first process
+// of a user that claims it, for as long as that process runs: a listening
+// local socket in the abstract namespace whose name is made of the user's id
+// and the caption, so that no environment variable and no left-over file play
+// a part, and the system releases it with the process. False when another
+// running process of this user holds it; true when this process holds it now
+// (also when it did before, when the name is held by another user's process,
+// or when no socket can be made at all).
 bool ClaimWindowCaption(const QString& caption);
-// The lock file that stands for a caption.
-QString CaptionLockPath(const QString& caption);
+// The socket name that stands for a caption (without the leading zero byte of
+// an abstract name).
+QByteArray CaptionSocketName(const QString& caption);
+// Test hook: the names of this process get a scope of their own, so that the
+// windows of a test program meet only each other.
+void SetCaptionScope(const QString& scope);
