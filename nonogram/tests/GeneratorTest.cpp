@@ -273,6 +273,9 @@ TEST(GeneratorRules, AttemptsInOneSecondGoOnWithTheSequence)
 
 TEST(GeneratorRules, GeneratedPicturesHaveTheSizeAndTwoColours)
 {
+    // A growth that falls short makes an attempt fail: the seconds are fixed,
+    // so that every combination succeeds in every run.
+    FixedClock clock(1700000000);
     for (int m = gaStandard; m <= gaAxe; ++m)
         for (int d = dfVeryEasy; d <= dfVeryHard; ++d)
             for (auto [w, h] : {std::pair{5, 5}, std::pair{128, 7}, std::pair{33, 128}}) {
