@@ -9,6 +9,7 @@
 #include "render/DisplaySettings.h"
 #include "shell/Clock.h"
 #include "shell/Placeholders.h"
+#include "ui/Input.h"
 
 int32_t CursorVisible = 0;
 PixelPoint CursorPos = {320, 240};

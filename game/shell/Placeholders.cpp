@@ -2,17 +2,10 @@
 // removed when its module arrives.
 #include "shell/Placeholders.h"
 
-#include <algorithm>
-
 #include "engine/Rules.h"
-#include "platform/VirtualKeys.h"
-#include "platform/Window.h"
-#include "render/Display.h"
 #include "render/DirtyRects.h"
 #include "render/Present.h"
 #include "shell/Log.h"
-#include "shell/Shell.h"
-#include "ui/Input.h"
 
 // ---- pictures and cursors ----
 int32_t LoadCursors()
@@ -69,89 +62,6 @@ bool SavedGameState::SaveToFile() { return false; }
 int32_t GetHintLevel() { return 1; }
 bool WriteGameDesignTofile() { return false; }
 bool SaveConfig() { return false; }
-
-// ---- input and demo: the cursor follows the mouse, Alt+F4 ends ----
-int32_t DemoMode = 0;
-int32_t LeftButtonDown = 0, RightButtonDown = 0;
-
-namespace {
-struct PendingKey {
-    int32_t down, vk;
-};
-PendingKey KeyRing[256];
-int32_t KeyRead = 0, KeyWrite = 0;
-int32_t AltDown = 0;
-}  // namespace
-
-void ResetCursorSteps() {}
-
-void PushKeyEvent(int32_t vk, int32_t down)
-{
-    KeyRing[KeyWrite] = PendingKey{down, vk};
-    KeyWrite = (KeyWrite + 1) % 256;
-    if (KeyWrite == KeyRead)
-        KeyWrite = (KeyWrite + 255) % 256;
-}
-
-void KeyboardProc()
-{
-    const int32_t end = KeyWrite;
-    while (KeyRead != end) {
-        const PendingKey k = KeyRing[KeyRead];
-        KeyRead = (KeyRead + 1) % 256;
-        if (k.vk == vk::Menu)
-            AltDown = k.down == 1;
-        else if (k.vk == vk::F4 && k.down != 1 && AltDown)
-            AltEndProgram();
-    }
-}
-
-void ReadMouse()
-{
-    MouseReadThisPass = 1;
-    win::Point p;
-    if (!win::GetCursorPos(p))
-        return;
-    win::ScreenToClient(GameWindow, p);
-    if (Windowed) {
-        win::Rect client;
-        win::GetClientRect(GameWindow, client);
-        if (p.x < 0 || p.y < 0 || p.x >= client.right || p.y >= client.bottom) {
-            MouseReadThisPass = 0;
-            return;
-        }
-        if (CursorVisible)
-            win::SetCursor(win::CursorKind::None);
-    }
-    PlaceCursor(CursorVisible, p.x, p.y);
-}
-
-void MouseTraceProc()
-{
-    const int32_t left = LeftDownCount > LeftUpCount ? 1 : LeftDownCount < LeftUpCount ? 0 : LeftButtonDown;
-    const int32_t right = RightDownCount > RightUpCount ? 1 : RightDownCount < RightUpCount ? 0 : RightButtonDown;
-    LeftPressed = left && !LeftButtonDown;
-    LeftReleased = !left && LeftButtonDown;
-    RightPressed = right && !RightButtonDown;
-    RightReleased = !right && RightButtonDown;
-    LeftButtonDown = left;
-    RightButtonDown = right;
-    LeftDownCount = LeftUpCount = RightDownCount = RightUpCount = 0;
-}
-
-void UpdateCursorCell()
-{
-    PreviousCursorRect = ScreenRect{CursorPos.x - 8, CursorPos.y - 8, CursorPos.x + 7, CursorPos.y + 7};
-    if (CursorJumpPending) {
-        CursorPos = PixelPoint{CursorJumpX, CursorJumpY};
-        CursorJumpPending = 0;
-    }
-    CursorPos.x = std::clamp(CursorPos.x, 8, 632);
-    CursorPos.y = std::clamp(CursorPos.y, 8, 472);
-    CursorRect = ScreenRect{CursorPos.x - 8, CursorPos.y - 8, CursorPos.x + 7, CursorPos.y + 7};
-}
-
-void SeeGameDemo() {}
 
 // ---- screens: one plain picture ----
 namespace {

@@ -45,17 +45,6 @@ int32_t GetHintLevel();
 bool WriteGameDesignTofile();
 bool SaveConfig();
 
-// ---- input and demo ----
-extern int32_t DemoMode;
-extern int32_t LeftButtonDown, RightButtonDown;
-void ResetCursorSteps();
-void PushKeyEvent(int32_t vk, int32_t down);
-void ReadMouse();
-void MouseTraceProc();
-void KeyboardProc();
-void UpdateCursorCell();
-void SeeGameDemo();
-
 // ---- screens ----
 void MenuMouseProc();
 void ScreenProc();

@@ -21,6 +21,7 @@
 #include "shell/Clock.h"
 #include "shell/Log.h"
 #include "shell/Placeholders.h"
+#include "ui/Input.h"
 
 int32_t WindowActive = 0;
 int32_t MouseReadThisPass = 0;

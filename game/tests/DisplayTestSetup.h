@@ -21,6 +21,7 @@
 #include "shell/Log.h"
 #include "shell/Placeholders.h"
 #include "shell/Shell.h"
+#include "ui/Input.h"
 
 struct ShownBox {
     std::string caption, text;

@@ -31,3 +31,16 @@ extern int32_t LeftPressed, LeftReleased, RightPressed, RightReleased;
 // Undo and redo asked for by keys, turned into requests once per pass.
 extern int32_t PendingUndo;
 extern int32_t PendingRedo;
+
+// ---- reading the input once per pass ----
+extern int32_t DemoMode;
+// The buttons as held in the pass before.
+extern int32_t LeftButtonDown, RightButtonDown;
+void ResetCursorSteps();
+// Queues a key going down (down = 1) or up, read by the next KeyboardProc.
+void PushKeyEvent(int32_t vk, int32_t down);
+void ReadMouse();
+void MouseTraceProc();
+void KeyboardProc();
+void UpdateCursorCell();
+void SeeGameDemo();
