@@ -11,28 +11,70 @@ int8_t Pole[PlaneCount][PoleRows][PoleColumns];
 TESSARAN_RULES_KEYS(TESSARAN_DEFINE_KEY_VAR)
 #undef TESSARAN_DEFINE_KEY_VAR
 
-int32_t TurnPhase = 0;
-int32_t GameScore = 0;
-int32_t GameTurn = 0;
-int32_t SkillLevel = 2;
-int32_t LevelDefined = -1;
-int32_t LevelHasMap = 0;
-int32_t UpperStock = 0;
-int32_t GameOverState = 0;
-int32_t GiveUpRequest = 0;
-int32_t KillFadePending = 0;
-int32_t ManKilled = 0;
-int32_t FirstTurn = 0;
-int32_t NewGameRequest = 0;
-int32_t TurnStartTime = 0;
-int32_t UndoRequest = 0;
-int32_t RedoRequest = 0;
-int32_t RealtimeTimeout = 0;
-int32_t CompKillPending = 0;
-int32_t ManKillPending = 0;
-int32_t ExplosionDone = 0;
 int32_t ColumnStockCount[PoleColumns];
 int32_t ColumnRoom[PoleColumns];
+
+namespace {
+
+// The game variables beside the rules keys with their start values, in one
+// record so that a reset is one assignment.
+struct GameValues {
+    int32_t TurnPhase = 0;
+    int32_t GameScore = 0;
+    int32_t GameTurn = 0;
+    int32_t SkillLevel = 2;
+    int32_t LevelDefined = -1;
+    int32_t LevelHasMap = 0;
+    int32_t UpperStock = 0;
+    int32_t GameOverState = 0;
+    int32_t GiveUpRequest = 0;
+    int32_t KillFadePending = 0;
+    int32_t ManKilled = 0;
+    int32_t FirstTurn = 0;
+    int32_t NewGameRequest = 0;
+    int32_t TurnStartTime = 0;
+    int32_t UndoRequest = 0;
+    int32_t RedoRequest = 0;
+    int32_t RealtimeTimeout = 0;
+    int32_t CompKillPending = 0;
+    int32_t ManKillPending = 0;
+    int32_t ExplosionDone = 0;
+};
+constinit GameValues Game;
+
+}  // namespace
+
+constinit int32_t& TurnPhase = Game.TurnPhase;
+constinit int32_t& GameScore = Game.GameScore;
+constinit int32_t& GameTurn = Game.GameTurn;
+constinit int32_t& SkillLevel = Game.SkillLevel;
+constinit int32_t& LevelDefined = Game.LevelDefined;
+constinit int32_t& LevelHasMap = Game.LevelHasMap;
+constinit int32_t& UpperStock = Game.UpperStock;
+constinit int32_t& GameOverState = Game.GameOverState;
+constinit int32_t& GiveUpRequest = Game.GiveUpRequest;
+constinit int32_t& KillFadePending = Game.KillFadePending;
+constinit int32_t& ManKilled = Game.ManKilled;
+constinit int32_t& FirstTurn = Game.FirstTurn;
+constinit int32_t& NewGameRequest = Game.NewGameRequest;
+constinit int32_t& TurnStartTime = Game.TurnStartTime;
+constinit int32_t& UndoRequest = Game.UndoRequest;
+constinit int32_t& RedoRequest = Game.RedoRequest;
+constinit int32_t& RealtimeTimeout = Game.RealtimeTimeout;
+constinit int32_t& CompKillPending = Game.CompKillPending;
+constinit int32_t& ManKillPending = Game.ManKillPending;
+constinit int32_t& ExplosionDone = Game.ExplosionDone;
+
+void ResetBoardState()
+{
+    std::memset(Pole, 0, sizeof Pole);
+#define TESSARAN_RESET_KEY_VAR(name, id, slot, type) name = type{};
+    TESSARAN_RULES_KEYS(TESSARAN_RESET_KEY_VAR)
+#undef TESSARAN_RESET_KEY_VAR
+    Game = GameValues{};
+    std::memset(ColumnStockCount, 0, sizeof ColumnStockCount);
+    std::memset(ColumnRoom, 0, sizeof ColumnRoom);
+}
 
 namespace {
 

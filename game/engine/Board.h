@@ -48,28 +48,32 @@ extern int8_t Pole[PlaneCount][PoleRows][PoleColumns];
 TESSARAN_RULES_KEYS(TESSARAN_DECLARE_KEY_VAR)
 #undef TESSARAN_DECLARE_KEY_VAR
 
-extern int32_t TurnPhase;
-extern int32_t GameScore;
-extern int32_t GameTurn;
-extern int32_t SkillLevel;
-extern int32_t LevelDefined;
-extern int32_t LevelHasMap;
-extern int32_t UpperStock;
-extern int32_t GameOverState;
-extern int32_t GiveUpRequest;
-extern int32_t KillFadePending;
-extern int32_t ManKilled;
-extern int32_t FirstTurn;
-extern int32_t NewGameRequest;
-extern int32_t TurnStartTime;
-extern int32_t UndoRequest;
-extern int32_t RedoRequest;
-extern int32_t RealtimeTimeout;
-extern int32_t CompKillPending;
-extern int32_t ManKillPending;
-extern int32_t ExplosionDone;
+// The game variables beside the rules keys.
+extern int32_t& TurnPhase;
+extern int32_t& GameScore;
+extern int32_t& GameTurn;
+extern int32_t& SkillLevel;
+extern int32_t& LevelDefined;
+extern int32_t& LevelHasMap;
+extern int32_t& UpperStock;
+extern int32_t& GameOverState;
+extern int32_t& GiveUpRequest;
+extern int32_t& KillFadePending;
+extern int32_t& ManKilled;
+extern int32_t& FirstTurn;
+extern int32_t& NewGameRequest;
+extern int32_t& TurnStartTime;
+extern int32_t& UndoRequest;
+extern int32_t& RedoRequest;
+extern int32_t& RealtimeTimeout;
+extern int32_t& CompKillPending;
+extern int32_t& ManKillPending;
+extern int32_t& ExplosionDone;
 extern int32_t ColumnStockCount[PoleColumns];
 extern int32_t ColumnRoom[PoleColumns];
+// An empty board, every rules-key variable 0 and the game variables above
+// (fields of one record of the game) back to their start values.
+void ResetBoardState();
 
 // Plane operations. Plane arguments are indices 0..10 (others do nothing or
 // count 0); rectangles are first row, first column, last row, last column,

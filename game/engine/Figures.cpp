@@ -127,9 +127,19 @@ const FigureShapeSet FigureShapeSets[FigureShapeSetCount] = {
     MakeSet(1, D7),   MakeSet(1, T7, D7),   MakeSet(1, T7, Mixed27),   MakeSet(0, None),
 };
 
-Figure FigureMatrix = {{}, FigureSize, 0, FigureSize, 0, 0, 0};
+namespace {
+constexpr Figure EmptyFigure = {{}, FigureSize, 0, FigureSize, 0, 0, 0};
+}  // namespace
+
+Figure FigureMatrix = EmptyFigure;
 int32_t FigureTwistHeld = 0;
 int32_t FigureTwistTime = 0;
+
+void ResetFiguresState()
+{
+    FigureMatrix = EmptyFigure;
+    FigureTwistHeld = FigureTwistTime = 0;
+}
 
 int32_t FigureSetUsable(int32_t s)
 {

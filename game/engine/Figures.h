@@ -41,6 +41,8 @@ extern Figure FigureMatrix;
 // Repeat state of turning the figure with the right button held.
 extern int32_t FigureTwistHeld;
 extern int32_t FigureTwistTime;
+// An empty figure matrix, no twist held.
+void ResetFiguresState();
 
 // 1 when shape set s may be chosen by the rules.
 int32_t FigureSetUsable(int32_t s);

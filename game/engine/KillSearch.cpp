@@ -219,6 +219,14 @@ int32_t ScoreWorkPass()
 
 }  // namespace
 
+void ResetKillSearchState()
+{
+    std::memset(WaveGrid, 0, sizeof WaveGrid);
+    linePass = lineMinimum = 0;
+    groups.count = 0;
+    groups.valid = false;
+}
+
 void MarkLineKill(int32_t kind, int32_t r0, int32_t c0, int32_t r1, int32_t c1)
 {
     if (lineMinimum <= 0)

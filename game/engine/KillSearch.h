@@ -10,6 +10,8 @@
 
 // Shared with the path search, which uses it at other times.
 extern int32_t WaveGrid[PoleRows][PoleColumns];
+// A cleared WaveGrid and no search under way.
+void ResetKillSearchState();
 
 // The full search; the number of cells removed.
 int32_t GameKillCheck();

@@ -16,27 +16,64 @@
 #include "sound/SoundEffects.h"
 #include "ui/Screens.h"
 
-int32_t ManPhase = 0;
-int32_t MoveAnim = 0;
-BoardCell SelectedCell = {0, 0};
-BoardCell TargetCell = {0, 0};
-BoardCell MoveOrigin = {0, 0};
-BoardCell ShiftPivot = {0, 0};
-int32_t MovedCode = 0;
-int32_t TargetCode = 0;
-BoardCell StepFromCell = {0, 0};
-int32_t SelectTime = 0;
-int32_t StepStartTime = 0;
-int32_t FlightTime = 0;
 int32_t PathRows[PathCapacity];
 int32_t PathCols[PathCapacity];
-int32_t PathLength = 0;
-int32_t PathStep = 0;
-int32_t DragAxis = 0;
-int32_t DragStarted = 0;
-int32_t DropRefused = 0;
-BoardCell RefusedDropCell = {0, 0};
-int32_t PathAnimation = 1;
+
+namespace {
+
+// The move values with their start values, in one record so that a reset is
+// one assignment.
+struct MoveValues {
+    int32_t ManPhase = 0;
+    int32_t MoveAnim = 0;
+    BoardCell SelectedCell = {0, 0};
+    BoardCell TargetCell = {0, 0};
+    BoardCell MoveOrigin = {0, 0};
+    BoardCell ShiftPivot = {0, 0};
+    int32_t MovedCode = 0;
+    int32_t TargetCode = 0;
+    BoardCell StepFromCell = {0, 0};
+    int32_t SelectTime = 0;
+    int32_t StepStartTime = 0;
+    int32_t FlightTime = 0;
+    int32_t PathLength = 0;
+    int32_t PathStep = 0;
+    int32_t DragAxis = 0;
+    int32_t DragStarted = 0;
+    int32_t DropRefused = 0;
+    BoardCell RefusedDropCell = {0, 0};
+    int32_t PathAnimation = 1;
+};
+constinit MoveValues Move;
+
+}  // namespace
+
+constinit int32_t& ManPhase = Move.ManPhase;
+constinit int32_t& MoveAnim = Move.MoveAnim;
+constinit BoardCell& SelectedCell = Move.SelectedCell;
+constinit BoardCell& TargetCell = Move.TargetCell;
+constinit BoardCell& MoveOrigin = Move.MoveOrigin;
+constinit BoardCell& ShiftPivot = Move.ShiftPivot;
+constinit int32_t& MovedCode = Move.MovedCode;
+constinit int32_t& TargetCode = Move.TargetCode;
+constinit BoardCell& StepFromCell = Move.StepFromCell;
+constinit int32_t& SelectTime = Move.SelectTime;
+constinit int32_t& StepStartTime = Move.StepStartTime;
+constinit int32_t& FlightTime = Move.FlightTime;
+constinit int32_t& PathLength = Move.PathLength;
+constinit int32_t& PathStep = Move.PathStep;
+constinit int32_t& DragAxis = Move.DragAxis;
+constinit int32_t& DragStarted = Move.DragStarted;
+constinit int32_t& DropRefused = Move.DropRefused;
+constinit BoardCell& RefusedDropCell = Move.RefusedDropCell;
+constinit int32_t& PathAnimation = Move.PathAnimation;
+
+void ResetPlayerMoveState()
+{
+    Move = MoveValues{};
+    std::memset(PathRows, 0, sizeof PathRows);
+    std::memset(PathCols, 0, sizeof PathCols);
+}
 
 namespace {
 

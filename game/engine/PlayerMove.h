@@ -17,42 +17,45 @@ enum ManPhaseValue : int32_t {
     ManKillWait = 6,  // the fade after a kill by click
 };
 
-extern int32_t ManPhase;
+extern int32_t& ManPhase;
 // 0 none, 1 a unit is selected, 2 the move is decided, 3 walking, 4 flying.
-extern int32_t MoveAnim;
+extern int32_t& MoveAnim;
 
 // The selected cell; while walking the cell being stepped into; after a
 // flight the target.
-extern BoardCell SelectedCell;
-extern BoardCell TargetCell;
+extern BoardCell& SelectedCell;
+extern BoardCell& TargetCell;
 // The selected cell as chosen (start of a flight), and the same kept fixed
 // for the shift that trades relative to it.
-extern BoardCell MoveOrigin;
-extern BoardCell ShiftPivot;
-extern int32_t MovedCode;
-extern int32_t TargetCode;
-extern BoardCell StepFromCell;
-extern int32_t SelectTime;
-extern int32_t StepStartTime;
-extern int32_t FlightTime;
+extern BoardCell& MoveOrigin;
+extern BoardCell& ShiftPivot;
+extern int32_t& MovedCode;
+extern int32_t& TargetCode;
+extern BoardCell& StepFromCell;
+extern int32_t& SelectTime;
+extern int32_t& StepStartTime;
+extern int32_t& FlightTime;
 
 // The path: entry 0 the source, entry PathLength the target.
 constexpr int32_t PathCapacity = 769;
 extern int32_t PathRows[PathCapacity];
 extern int32_t PathCols[PathCapacity];
-extern int32_t PathLength;
-extern int32_t PathStep;
+extern int32_t& PathLength;
+extern int32_t& PathStep;
 
 // First drag direction of a drag move: 0 none yet, 1 horizontal, 2 vertical.
-extern int32_t DragAxis;
+extern int32_t& DragAxis;
 // The cursor has moved by a whole cell since the selection of a drag move.
-extern int32_t DragStarted;
+extern int32_t& DragStarted;
 // The last stock drop was refused, and the cell that was clicked. They
 // survive undo, redo and a new game.
-extern int32_t DropRefused;
-extern BoardCell RefusedDropCell;
+extern int32_t& DropRefused;
+extern BoardCell& RefusedDropCell;
 // 1: a unit with a path walks it step by step; 0: every move flies.
-extern int32_t PathAnimation;
+extern int32_t& PathAnimation;
+// The move values above (fields of one record of the move) back to their
+// start values.
+void ResetPlayerMoveState();
 
 inline bool SameCell(const BoardCell& a, const BoardCell& b) { return a.row == b.row && a.column == b.column; }
 

@@ -11,6 +11,12 @@ uint32_t P1 = 0;
 uint32_t P2 = 0;
 int32_t PickMarks[256];
 
+void ResetRandomState()
+{
+    RandomState = P1 = P2 = 0;
+    std::memset(PickMarks, 0, sizeof PickMarks);
+}
+
 void InitGameRandom()
 {
     uint32_t bits = 32;

@@ -11,6 +11,8 @@ extern uint32_t RandomState;
 extern uint32_t P1;
 extern uint32_t P2;
 extern int32_t PickMarks[256];
+// All zero, as before InitGameRandom.
+void ResetRandomState();
 
 void InitGameRandom();
 // Steps RandomState and returns its upper 16 bits, 0..65535.

@@ -12,8 +12,17 @@
 #include "render/DisplaySettings.h"
 #include "ui/Input.h"
 
-ScreenRect BoardRect = {0, 0, 639, 479};
-ScreenRect BoardRedrawRect = {0, 0, 639, 479};
+namespace {
+constexpr ScreenRect WholeScreen = {0, 0, 639, 479};
+}  // namespace
+
+ScreenRect BoardRect = WholeScreen;
+ScreenRect BoardRedrawRect = WholeScreen;
+
+void ResetRulesState()
+{
+    BoardRect = BoardRedrawRect = WholeScreen;
+}
 
 namespace {
 

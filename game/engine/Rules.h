@@ -15,6 +15,8 @@ struct ScreenRect {
 // screen.
 extern ScreenRect BoardRect;
 extern ScreenRect BoardRedrawRect;
+// The board rectangles over the whole screen.
+void ResetRulesState();
 
 // Reads the rules text (entry 0 of ALPHA\tables.bin) and parses it; 0 on
 // success, else the error code 1..16.

@@ -11,6 +11,12 @@
 int32_t LevelBlock[LevelCount][LevelSlots];
 char LevelMap[LevelCount][LevelMapSize];
 
+void ResetRulesTextState()
+{
+    std::memset(LevelBlock, 0, sizeof LevelBlock);
+    std::memset(LevelMap, 0, sizeof LevelMap);
+}
+
 #define TESSARAN_KEY_ENTRY(name, id, slot, type) {#name, id},
 const RulesKey RulesKeys[76] = {
     TESSARAN_RULES_KEYS(TESSARAN_KEY_ENTRY)

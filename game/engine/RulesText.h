@@ -24,6 +24,8 @@ constexpr int32_t RulesTextMax = 63936;
 extern int32_t LevelBlock[LevelCount][LevelSlots];
 // The level map texts after escape processing, NUL-terminated.
 extern char LevelMap[LevelCount][LevelMapSize];
+// No level parsed.
+void ResetRulesTextState();
 
 // Ids of the keys that carry no value, and of the line kinds.
 enum RulesKeyId : int32_t {

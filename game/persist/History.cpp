@@ -12,6 +12,12 @@ int32_t KeptValid = 0;
 
 }  // namespace
 
+void ResetHistoryState()
+{
+    std::memset(KeptPlanes, 0, sizeof KeptPlanes);
+    KeptValid = 0;
+}
+
 void game2gamestate()
 {
     std::memcpy(KeptPlanes, Pole[MapPlane], sizeof KeptPlanes);

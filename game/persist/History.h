@@ -14,3 +14,5 @@ int32_t GamePullRedo();
 // Puts the planes of the current turn's undo point back; 1 when done, 0
 // when nothing is stored.
 int32_t ReloadTurnPlanes();
+// No turn stored.
+void ResetHistoryState();

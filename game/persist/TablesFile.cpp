@@ -5,9 +5,19 @@
 #include "persist/WebAddress.h"
 #include "render/FrameBuffer.h"
 
-ContainerFile TablesFile(TablesDirectory, TablesEntryCount, "ALPHA\\tables.bin");
+namespace {
+constexpr const char* TablesPath = "ALPHA\\tables.bin";
+}  // namespace
+
+ContainerFile TablesFile(TablesDirectory, TablesEntryCount, TablesPath);
 
 char WebAddress[WebAddressSize];
+
+void ResetTablesState()
+{
+    TablesFile.Load(TablesPath);
+    std::memset(WebAddress, 0, sizeof WebAddress);
+}
 
 int32_t ReadRulesText(char* dst, int32_t max) { return TablesFile.ReadContainerEntry(EntryRules, dst, max); }
 

@@ -29,3 +29,6 @@ int32_t ReadHelpText(void* dst, int32_t max);
 // or https address.
 extern char WebAddress[WebAddressSize];
 void ReadWebAddress();
+// The container loaded again from the current directory, as at start, and
+// no web-page address read.
+void ResetTablesState();

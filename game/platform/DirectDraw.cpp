@@ -651,8 +651,9 @@ void LoseSurface()
         Primary->lost = true;
 }
 
-void ResetForTests()
+void ResetDirectDrawState()
 {
+    TestDisplay = TestDisplayFacts{};
     DestroyRenderer();
     if (Primary) {
         Primary->palette = nullptr;

@@ -132,7 +132,7 @@ struct CallCounts {
 };
 extern CallCounts Calls;
 
-// Drops every object of the stand-in (tests).
-void ResetForTests();
+// Drops every object of the stand-in and the injected display facts.
+void ResetDirectDrawState();
 
 }  // namespace dd

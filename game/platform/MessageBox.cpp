@@ -12,6 +12,8 @@ MessageBoxHook Hook = nullptr;
 
 void SetMessageBoxHook(MessageBoxHook hook) { Hook = hook; }
 
+void ResetMessageBoxState() { Hook = nullptr; }
+
 int ShowMessageBox(Handle owner, const char* caption, const char* text, BoxButtons buttons)
 {
     if (!caption)

@@ -18,5 +18,7 @@ int ShowMessageBox(Handle owner, const char* caption, const char* text, BoxButto
 // A hook that answers instead of showing a box; null shows real boxes.
 using MessageBoxHook = int (*)(const char* caption, const char* text, BoxButtons buttons);
 void SetMessageBoxHook(MessageBoxHook hook);
+// Real boxes again (no hook).
+void ResetMessageBoxState();
 
 }  // namespace win

@@ -93,4 +93,6 @@ bool OpenDocument(const char* name)
 
 void SetOpenHook(OpenHook hook) { Hook = hook; }
 
+void ResetShellOpenState() { Hook = nullptr; }
+
 }  // namespace win

@@ -17,5 +17,7 @@ bool OpenDocument(const char* name);
 // A hook that receives the address instead of opening it (tests).
 using OpenHook = bool (*)(const char* address);
 void SetOpenHook(OpenHook hook);
+// Real opening again (no hook).
+void ResetShellOpenState();
 
 }  // namespace win

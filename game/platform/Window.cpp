@@ -339,6 +339,22 @@ bool RegisterClass(const WindowClass& wc)
     return false;
 }
 
+void ResetWindowState()
+{
+    SetCursor(CursorKind::Arrow);
+    for (WindowRecord& w : Windows) {
+        if (w.sdl)
+            SDL_DestroyWindow(w.sdl);
+        w = WindowRecord{};
+    }
+    UnregisterAllClasses();
+    ClearMessageQueue();
+    PresentHook = nullptr;
+    Usable = UsableBoundsCache{};
+    OtherWindow = WindowRecord{};
+    TestDesktop = TestDesktopFacts{};
+}
+
 void UnregisterAllClasses()
 {
     for (ClassRecord& c : Classes)

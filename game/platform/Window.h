@@ -160,4 +160,9 @@ extern TestDesktopFacts TestDesktop;
 // Starts SDL's video part once; false when no video driver works.
 bool EnsureVideo();
 
+// Closes every window without a message to it and forgets the classes, the
+// queued messages, the present hook and the desktop facts; SDL's video part
+// stays up.
+void ResetWindowState();
+
 }  // namespace win

@@ -12,6 +12,8 @@ struct UnitLook {
 
 extern UnitLook UnitLayerLook[2];
 extern int32_t UnitPulseSize;
+// No unit layer drawn, the start pulse size.
+void ResetBoardCellsState();
 
 // Layer clamped to 0..1, mode to 0..2.
 void SetUnitsDesign(int32_t layer, int32_t mode, int32_t offsetX, int32_t offsetY, int32_t height);

@@ -6,8 +6,19 @@
 #include "render/FrameBuffer.h"
 #include "shell/Placeholders.h"
 
-constinit DirtyRectListType DirtyRectList = {{}, {}, {}, {}, 0, ScreenWidth, -1, ScreenHeight, -1, 0};
+namespace {
+// No entries, an empty bounding box, no merging.
+constexpr DirtyRectListType StartDirtyRectList = {{}, {}, {}, {}, 0, ScreenWidth, -1, ScreenHeight, -1, 0};
+}  // namespace
+
+constinit DirtyRectListType DirtyRectList = StartDirtyRectList;
 int32_t FullRedrawPending = 0;
+
+void ResetDirtyRectState()
+{
+    DirtyRectList = StartDirtyRectList;
+    FullRedrawPending = 0;
+}
 
 void AddDirtyRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {

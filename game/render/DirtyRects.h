@@ -25,6 +25,8 @@ extern int32_t FullRedrawPending;
 void AddDirtyRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 int32_t PopDirtyRect(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1);
 void ResetDirtyRects();
+// The list as at start (no merging) and no full redraw pending.
+void ResetDirtyRectState();
 int32_t DirtyRectContains(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t i);
 int32_t RectMeetsDirtyBounds(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 int32_t RectIsDirty(int32_t x0, int32_t y0, int32_t x1, int32_t y1);

@@ -12,33 +12,63 @@
 #include "shell/Placeholders.h"
 #include "shell/Shell.h"
 
-int32_t VideoMode = 0;
-int32_t Windowed = 1;
-int32_t WantedDepth = 0;
-win::Handle GameWindow = nullptr;
-dd::DirectDraw* FirstDirectDraw = nullptr;
-dd::DirectDraw2* DisplayDevice = nullptr;
-dd::Surface* PrimarySurface = nullptr;
-dd::Palette* ScreenPalette = nullptr;
-int32_t DisplayDepth = 0;
-int32_t BlitKind = 0;
-int32_t PaletteInUse = 0;
-int32_t DisplayChannelShifts[3] = {16, 8, 0};
-int32_t SoundOutputStarted = 0;
+namespace {
 
 // Mode 0 keeps the top bits of the 5-6-5 fields: enough for a 3-3-2 display.
-constinit char PixelLayout[4][16] = {
+struct LayoutTable {
+    char modes[4][16];
+};
+constexpr LayoutTable StartLayouts = {{
     {'*', '*', '*', 'b', 'B', '*', '*', '*', 'g', 'G', 'G', '*', '*', 'r', 'R', 'R'},
     {'b', 'B', 'B', 'B', 'B', 'g', 'G', 'G', 'G', 'G', 'G', 'r', 'R', 'R', 'R', 'R'},
     {'b', 'B', 'B', 'B', 'B', 'g', 'G', 'G', 'G', 'G', 'G', 'r', 'R', 'R', 'R', 'R'},
     {'b', 'B', 'B', 'B', 'B', 'g', 'G', 'G', 'G', 'G', 'G', 'r', 'R', 'R', 'R', 'R'},
+}};
+
+// The display values with their start values, in one record so that a reset
+// is one assignment.
+struct DisplayValues {
+    int32_t VideoMode = 0;
+    int32_t Windowed = 1;
+    int32_t WantedDepth = 0;
+    win::Handle GameWindow = nullptr;
+    dd::DirectDraw* FirstDirectDraw = nullptr;
+    dd::DirectDraw2* DisplayDevice = nullptr;
+    dd::Surface* PrimarySurface = nullptr;
+    dd::Palette* ScreenPalette = nullptr;
+    int32_t DisplayDepth = 0;
+    int32_t BlitKind = 0;
+    int32_t PaletteInUse = 0;
+    int32_t DisplayChannelShifts[3] = {16, 8, 0};
+    int32_t SoundOutputStarted = 0;
+    LayoutTable PixelLayout = StartLayouts;
+    LayoutTable SavedPixelLayout = StartLayouts;
 };
-constinit char SavedPixelLayout[4][16] = {
-    {'*', '*', '*', 'b', 'B', '*', '*', '*', 'g', 'G', 'G', '*', '*', 'r', 'R', 'R'},
-    {'b', 'B', 'B', 'B', 'B', 'g', 'G', 'G', 'G', 'G', 'G', 'r', 'R', 'R', 'R', 'R'},
-    {'b', 'B', 'B', 'B', 'B', 'g', 'G', 'G', 'G', 'G', 'G', 'r', 'R', 'R', 'R', 'R'},
-    {'b', 'B', 'B', 'B', 'B', 'g', 'G', 'G', 'G', 'G', 'G', 'r', 'R', 'R', 'R', 'R'},
-};
+constinit DisplayValues Display;
+
+}  // namespace
+
+constinit int32_t& VideoMode = Display.VideoMode;
+constinit int32_t& Windowed = Display.Windowed;
+constinit int32_t& WantedDepth = Display.WantedDepth;
+constinit win::Handle& GameWindow = Display.GameWindow;
+constinit dd::DirectDraw*& FirstDirectDraw = Display.FirstDirectDraw;
+constinit dd::DirectDraw2*& DisplayDevice = Display.DisplayDevice;
+constinit dd::Surface*& PrimarySurface = Display.PrimarySurface;
+constinit dd::Palette*& ScreenPalette = Display.ScreenPalette;
+constinit int32_t& DisplayDepth = Display.DisplayDepth;
+constinit int32_t& BlitKind = Display.BlitKind;
+constinit int32_t& PaletteInUse = Display.PaletteInUse;
+constinit int32_t (&DisplayChannelShifts)[3] = Display.DisplayChannelShifts;
+constinit int32_t& SoundOutputStarted = Display.SoundOutputStarted;
+constinit char (&PixelLayout)[4][16] = Display.PixelLayout.modes;
+constinit char (&SavedPixelLayout)[4][16] = Display.SavedPixelLayout.modes;
+
+void ResetDisplayState()
+{
+    ReleaseDevices();
+    Display = DisplayValues{};
+}
 
 const char* const GameWindowClassName = "QuorvaneClass";
 const char* const GameWindowTitle = "Tessaran";

@@ -12,22 +12,23 @@
 
 constexpr int32_t VideoModeDepths[4] = {8, 16, 24, 32};
 
-extern int32_t VideoMode;    // 0..3: 8, 16, 24, 32 bits per pixel
-extern int32_t Windowed;     // 1 in a 640 x 480 window, 0 full screen
-extern int32_t WantedDepth;  // bits per pixel asked for, 0 = the desktop's
-extern win::Handle GameWindow;
-extern dd::DirectDraw* FirstDirectDraw;
-extern dd::DirectDraw2* DisplayDevice;
-extern dd::Surface* PrimarySurface;
-extern dd::Palette* ScreenPalette;
-extern int32_t DisplayDepth;
-extern int32_t BlitKind;  // display bytes per pixel, 1..4
-extern int32_t PaletteInUse;
-extern int32_t DisplayChannelShifts[3];  // red, green, blue in 24/32 bits
+// The display values (they name fields of one record of the display).
+extern int32_t& VideoMode;    // 0..3: 8, 16, 24, 32 bits per pixel
+extern int32_t& Windowed;     // 1 in a 640 x 480 window, 0 full screen
+extern int32_t& WantedDepth;  // bits per pixel asked for, 0 = the desktop's
+extern win::Handle& GameWindow;
+extern dd::DirectDraw*& FirstDirectDraw;
+extern dd::DirectDraw2*& DisplayDevice;
+extern dd::Surface*& PrimarySurface;
+extern dd::Palette*& ScreenPalette;
+extern int32_t& DisplayDepth;
+extern int32_t& BlitKind;  // display bytes per pixel, 1..4
+extern int32_t& PaletteInUse;
+extern int32_t (&DisplayChannelShifts)[3];  // red, green, blue in 24/32 bits
 // Bit i of the internal pixel: "r"/"g"/"b" the lowest bit of a channel,
 // "R"/"G"/"B" a further bit, "*" none. Sixteen characters, no terminator.
-extern char PixelLayout[4][16];
-extern char SavedPixelLayout[4][16];
+extern char (&PixelLayout)[4][16];
+extern char (&SavedPixelLayout)[4][16];
 
 extern const char* const GameWindowClassName;  // "QuorvaneClass"
 extern const char* const GameWindowTitle;      // "Tessaran"
@@ -66,4 +67,8 @@ struct WindowPlace {
 WindowPlace GameWindowPlace(int32_t screenWidth, int32_t screenHeight, int32_t windowed);
 
 // Sound output started by SetVideomode and not yet shut down.
-extern int32_t SoundOutputStarted;
+extern int32_t& SoundOutputStarted;
+
+// Releases the display and the sound output and puts every display value
+// back to its start value (the window itself is the platform's to close).
+void ResetDisplayState();

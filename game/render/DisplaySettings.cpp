@@ -28,3 +28,5 @@ constexpr std::array<int32_t, DisplaySettingsWords> MakeDefaults()
 }  // namespace
 
 constinit std::array<int32_t, DisplaySettingsWords> DisplaySettings = MakeDefaults();
+
+void ResetDisplaySettingsState() { DisplaySettings = MakeDefaults(); }

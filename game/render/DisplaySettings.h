@@ -18,3 +18,5 @@ enum DisplaySettingsWord : int32_t {
 constexpr int32_t DisplaySettingsWords = 352;
 
 extern std::array<int32_t, DisplaySettingsWords> DisplaySettings;
+// Every word back to its default.
+void ResetDisplaySettingsState();

@@ -12,9 +12,20 @@ BufferTableType BufferTable = {
      FrameBuffers[3].pixels, FrameBuffers[4].pixels, FrameBuffers[5].pixels,
      FrameBuffers[0].pixels, FrameBuffers[4].pixels},
     -1};
-ChannelFormatType ChannelFormat = {
+namespace {
+// 5-6-5 until a video mode sets its layout.
+constexpr ChannelFormatType StartChannelFormat = {
     {11, 15, 5, 3, 31}, {5, 10, 6, 2, 63}, {0, 4, 5, 3, 31}, 0x7BEF7BEFu};
+}  // namespace
+ChannelFormatType ChannelFormat = StartChannelFormat;
 ConversionTablesType ConversionTables;
+
+void ResetFrameBufferState()
+{
+    ResetFrameBuffers();
+    ChannelFormat = StartChannelFormat;
+    std::memset(&ConversionTables, 0, sizeof ConversionTables);
+}
 
 void ResetFrameBuffers()
 {

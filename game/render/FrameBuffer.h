@@ -58,6 +58,10 @@ struct ChannelFormatType {
 };
 extern ChannelFormatType ChannelFormat;
 
+// The buffers as ResetFrameBuffers leaves them, the 5-6-5 channel format and
+// empty conversion tables.
+void ResetFrameBufferState();
+
 // ---- pixel operations (no clipping; callers pass valid coordinates) ----
 Pixel PackRgb(int r, int g, int b);
 int ChannelBits(Pixel pixel, int pos, int mask, int shift);

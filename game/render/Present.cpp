@@ -11,18 +11,38 @@
 #include "shell/Placeholders.h"
 #include "ui/Input.h"
 
-int32_t CursorVisible = 0;
-PixelPoint CursorPos = {320, 240};
-ScreenRect CursorRect = {312, 232, 327, 247};
-ScreenRect PreviousCursorRect = {312, 232, 327, 247};
-Pixel CursorImage[3][CursorSize * CursorSize];
-Pixel CursorSaveArea[CursorSize * CursorSize];
+namespace {
 
-int32_t ScreenshotRequest = 0;
-int32_t ScreenshotCounter = 1;
+// The present's values with their start values, in one record so that a
+// reset is one assignment.
+struct PresentValues {
+    int32_t CursorVisible = 0;
+    PixelPoint CursorPos = {320, 240};
+    ScreenRect CursorRect = {312, 232, 327, 247};
+    ScreenRect PreviousCursorRect = {312, 232, 327, 247};
+    Pixel CursorImage[3][CursorSize * CursorSize] = {};
+    Pixel CursorSaveArea[CursorSize * CursorSize] = {};
+    int32_t ScreenshotRequest = 0;
+    int32_t ScreenshotCounter = 1;
+    int32_t FpsMeterOn = 0;
+    FpsMeterState FpsMeter = {0.0, 0.0, 0, 0.0, 0, 0, 0};
+};
+constinit PresentValues Presenting;
 
-int32_t FpsMeterOn = 0;
-FpsMeterState FpsMeter = {0.0, 0.0, 0, 0.0, 0, 0, 0};
+}  // namespace
+
+constinit int32_t& CursorVisible = Presenting.CursorVisible;
+constinit PixelPoint& CursorPos = Presenting.CursorPos;
+constinit ScreenRect& CursorRect = Presenting.CursorRect;
+constinit ScreenRect& PreviousCursorRect = Presenting.PreviousCursorRect;
+constinit Pixel (&CursorImage)[3][CursorSize * CursorSize] = Presenting.CursorImage;
+constinit Pixel (&CursorSaveArea)[CursorSize * CursorSize] = Presenting.CursorSaveArea;
+constinit int32_t& ScreenshotRequest = Presenting.ScreenshotRequest;
+constinit int32_t& ScreenshotCounter = Presenting.ScreenshotCounter;
+constinit int32_t& FpsMeterOn = Presenting.FpsMeterOn;
+constinit FpsMeterState& FpsMeter = Presenting.FpsMeter;
+
+void ResetPresentState() { Presenting = PresentValues{}; }
 
 namespace {
 

@@ -12,18 +12,18 @@
 // The game's own mouse cursor, drawn into the presented buffer only between
 // the cursor steps of ScreenUpdate.
 constexpr int CursorSize = 16;
-extern int32_t CursorVisible;
-extern PixelPoint CursorPos;
-extern ScreenRect CursorRect;          // (x - 8, y - 8, x + 7, y + 7)
-extern ScreenRect PreviousCursorRect;  // the same in the pass before
+extern int32_t& CursorVisible;
+extern PixelPoint& CursorPos;
+extern ScreenRect& CursorRect;          // (x - 8, y - 8, x + 7, y + 7)
+extern ScreenRect& PreviousCursorRect;  // the same in the pass before
 // Three pictures: 0 normal, 1 left button, 2 right button; 0 is transparent.
-extern Pixel CursorImage[3][CursorSize * CursorSize];
-extern Pixel CursorSaveArea[CursorSize * CursorSize];
+extern Pixel (&CursorImage)[3][CursorSize * CursorSize];
+extern Pixel (&CursorSaveArea)[CursorSize * CursorSize];
 
-extern int32_t ScreenshotRequest;
-extern int32_t ScreenshotCounter;
+extern int32_t& ScreenshotRequest;
+extern int32_t& ScreenshotCounter;
 
-extern int32_t FpsMeterOn;
+extern int32_t& FpsMeterOn;
 struct FpsMeterState {
     double lastTime;      // microseconds, kept from the previous call
     double totalTime;     // T
@@ -33,7 +33,10 @@ struct FpsMeterState {
     int32_t passesPerSecond;
     int32_t framesPerSecond;
 };
-extern FpsMeterState FpsMeter;
+extern FpsMeterState& FpsMeter;
+// The values above (fields of one record of the present) back to their
+// start values.
+void ResetPresentState();
 
 void ScreenUpdate();
 int32_t CursorShape();

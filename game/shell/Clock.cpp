@@ -16,13 +16,40 @@ uint64_t MonotonicNs()
     return uint64_t(ts.tv_sec) * 1000000000u + uint64_t(ts.tv_nsec);
 }
 
+// The clock values with their start values, in one record so that a reset
+// is one assignment. While the test clock is on, the game's clocks read
+// testNow (milliseconds on the GetTimeMs scale) instead of the system's.
+struct ClockValues {
+    int32_t Deadline = 0;
+    int32_t PerformanceCounterUsable = 0;
+    double MicrosecondsPerCount = 0.0;
+    bool testClockOn = false;
+    int32_t testNow = 0;
+};
+constinit ClockValues Clock;
+
 }  // namespace
 
-int32_t Deadline = 0;
-int32_t PerformanceCounterUsable = 0;
-double MicrosecondsPerCount = 0.0;
+constinit int32_t& Deadline = Clock.Deadline;
+constinit int32_t& PerformanceCounterUsable = Clock.PerformanceCounterUsable;
+constinit double& MicrosecondsPerCount = Clock.MicrosecondsPerCount;
 
-int32_t GetTimeMs() { return int32_t(uint32_t(MonotonicNs() / 1000000u) & TimeMask); }
+void ResetClockState() { Clock = ClockValues{}; }
+
+void UseTestClock(int32_t nowMs)
+{
+    Clock.testClockOn = true;
+    Clock.testNow = int32_t(uint32_t(nowMs) & TimeMask);
+}
+
+void AdvanceTestClock(int32_t ms) { Clock.testNow = TimeAfter(Clock.testNow, ms); }
+
+int32_t GetTimeMs()
+{
+    if (Clock.testClockOn)
+        return Clock.testNow;
+    return int32_t(uint32_t(MonotonicNs() / 1000000u) & TimeMask);
+}
 
 int32_t TimeDiff(int32_t a, int32_t b)
 {
@@ -52,6 +79,12 @@ bool DeadlineReached() { return TimeDiff(GetTimeMs(), Deadline) >= 0; }
 
 int32_t WaitMs(int32_t ms)
 {
+    if (Clock.testClockOn) {
+        // The test clock does not run by itself: the wait moves it on.
+        SetDeadline(ms);
+        AdvanceTestClock(ms < 0 ? 0 : ms);
+        return 1;
+    }
     uint64_t start = MonotonicNs();
     SetDeadline(ms);
     // Sleep to the exact end rather than spinning: the millisecond deadline
@@ -79,6 +112,8 @@ void InitHighResClock()
 
 double GetTimeUs()
 {
+    if (Clock.testClockOn)
+        return double(Clock.testNow) * 1000.0;
     if (PerformanceCounterUsable)
         return double(int64_t(MonotonicNs())) * MicrosecondsPerCount;
     return double(uint32_t(GetTimeMs())) * 1000.0;

@@ -16,15 +16,19 @@ int32_t TimeDiff(int32_t a, int32_t b);
 // GetTimeMs scale.
 int32_t TimeAfter(int32_t stamp, int32_t ms);
 
-extern int32_t Deadline;
+extern int32_t& Deadline;
 // Deadline = now + ms; a negative ms counts as 0.
 void SetDeadline(int32_t ms);
 bool DeadlineReached();
 // Waits ms milliseconds; returns 1.
 int32_t WaitMs(int32_t ms);
 
-extern int32_t PerformanceCounterUsable;
-extern double MicrosecondsPerCount;
+extern int32_t& PerformanceCounterUsable;
+extern double& MicrosecondsPerCount;
 void InitHighResClock();
 // Microseconds on a steady clock; only differences of two values mean anything.
 double GetTimeUs();
+
+// The clocks back to their start: the system's clock, no deadline, the
+// microsecond clock not yet set up.
+void ResetClockState();

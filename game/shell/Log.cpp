@@ -84,7 +84,7 @@ const char* CurrentTimeText()
     return text;
 }
 
-void ResetLogForTest()
+void ResetLogState()
 {
     LogFile.Close();
     logStarted = false;

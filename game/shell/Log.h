@@ -26,5 +26,5 @@ void InitLogFile();
 // the locale).
 const char* CurrentTimeText();
 
-// Lets tests start a fresh run of the log.
-void ResetLogForTest();
+// Closes the log; the next line starts a fresh run of it.
+void ResetLogState();

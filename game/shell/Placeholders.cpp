@@ -2,6 +2,8 @@
 // removed when its module arrives.
 #include "shell/Placeholders.h"
 
+#include <cstring>
+
 #include "engine/Rules.h"
 #include "render/DirtyRects.h"
 #include "render/Present.h"
@@ -107,3 +109,15 @@ void DrawCreditsBanner() {}
 // ---- board drawing ----
 int32_t BackgroundComposed = 0;
 int32_t HintBufferReady = 0;
+
+// ---- the values above back to their start values ----
+void ResetPlaceholderState()
+{
+    std::memset(ColorRamp, 0, sizeof ColorRamp);
+    gamestate = SavedGameState{0, 1};
+    ScreenDrawn = 0;
+    std::memset(OptionsItemMarked, 0, sizeof OptionsItemMarked);
+    CreditsBannerOn = 0;
+    BackgroundComposed = 0;
+    HintBufferReady = 0;
+}

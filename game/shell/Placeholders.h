@@ -56,3 +56,6 @@ void DrawCreditsBanner();
 // ---- board drawing ----
 extern int32_t BackgroundComposed;
 extern int32_t HintBufferReady;
+
+// ---- the values of the stand-ins back to their start values ----
+void ResetPlaceholderState();

@@ -23,18 +23,47 @@
 #include "shell/Placeholders.h"
 #include "ui/Input.h"
 
-int32_t WindowActive = 0;
-int32_t MouseReadThisPass = 0;
-int32_t PaintCount = 1;
-int32_t MainLoopPass = 0;
-int32_t InputEnabled = 0;
-int32_t KeyMessageSeen = 0;
-int32_t LeftDownCount = 0, LeftUpCount = 0, RightDownCount = 0, RightUpCount = 0;
-int32_t KeypadLeftButton = 0, KeypadRightButton = 0;
-int32_t FirstDemoRequest = 0;
-int32_t SoundOn = 1;
-int32_t CursorJumpPending = 0;
-int32_t CursorJumpX = 320, CursorJumpY = 240;
+namespace {
+
+// The shell's values with their start values, in one record so that a reset
+// is one assignment.
+struct ShellValues {
+    int32_t WindowActive = 0;
+    int32_t MouseReadThisPass = 0;
+    int32_t PaintCount = 1;
+    int32_t MainLoopPass = 0;
+    int32_t InputEnabled = 0;
+    int32_t KeyMessageSeen = 0;
+    int32_t LeftDownCount = 0, LeftUpCount = 0, RightDownCount = 0, RightUpCount = 0;
+    int32_t KeypadLeftButton = 0, KeypadRightButton = 0;
+    int32_t FirstDemoRequest = 0;
+    int32_t SoundOn = 1;
+    int32_t CursorJumpPending = 0;
+    int32_t CursorJumpX = 320, CursorJumpY = 240;
+};
+constinit ShellValues Shell;
+
+}  // namespace
+
+constinit int32_t& WindowActive = Shell.WindowActive;
+constinit int32_t& MouseReadThisPass = Shell.MouseReadThisPass;
+constinit int32_t& PaintCount = Shell.PaintCount;
+constinit int32_t& MainLoopPass = Shell.MainLoopPass;
+constinit int32_t& InputEnabled = Shell.InputEnabled;
+constinit int32_t& KeyMessageSeen = Shell.KeyMessageSeen;
+constinit int32_t& LeftDownCount = Shell.LeftDownCount;
+constinit int32_t& LeftUpCount = Shell.LeftUpCount;
+constinit int32_t& RightDownCount = Shell.RightDownCount;
+constinit int32_t& RightUpCount = Shell.RightUpCount;
+constinit int32_t& KeypadLeftButton = Shell.KeypadLeftButton;
+constinit int32_t& KeypadRightButton = Shell.KeypadRightButton;
+constinit int32_t& FirstDemoRequest = Shell.FirstDemoRequest;
+constinit int32_t& SoundOn = Shell.SoundOn;
+constinit int32_t& CursorJumpPending = Shell.CursorJumpPending;
+constinit int32_t& CursorJumpX = Shell.CursorJumpX;
+constinit int32_t& CursorJumpY = Shell.CursorJumpY;
+
+void ResetShellState() { Shell = ShellValues{}; }
 
 const char* const MessageBoxCaption = "Zendrel";
 

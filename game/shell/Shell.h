@@ -11,16 +11,19 @@
 constexpr int32_t ProgramVersion = 103;
 constexpr int32_t LoggedPasses = 3;
 
-extern int32_t WindowActive;
-extern int32_t MouseReadThisPass;
-extern int32_t PaintCount;
-extern int32_t MainLoopPass;
-extern int32_t InputEnabled;
-extern int32_t KeyMessageSeen;
-extern int32_t LeftDownCount, LeftUpCount, RightDownCount, RightUpCount;
-extern int32_t KeypadLeftButton, KeypadRightButton;
-extern int32_t FirstDemoRequest;
-extern int32_t SoundOn;
+// The shell's values (they name fields of one record of the shell).
+extern int32_t& WindowActive;
+extern int32_t& MouseReadThisPass;
+extern int32_t& PaintCount;
+extern int32_t& MainLoopPass;
+extern int32_t& InputEnabled;
+extern int32_t& KeyMessageSeen;
+extern int32_t &LeftDownCount, &LeftUpCount, &RightDownCount, &RightUpCount;
+extern int32_t &KeypadLeftButton, &KeypadRightButton;
+extern int32_t& FirstDemoRequest;
+extern int32_t& SoundOn;
+// Every value of the shell back to its start value.
+void ResetShellState();
 
 int32_t WinMain(void* instance, void* previousInstance, const char* commandLine, int32_t showMode);
 intptr_t WinProc(win::Handle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -41,8 +44,8 @@ void SetClientSize(int32_t w, int32_t h);
 // Shows or hides the game's cursor and asks it to jump to (x, y) at the next
 // cursor update; returns visible.
 int32_t PlaceCursor(int32_t visible, int32_t x, int32_t y);
-extern int32_t CursorJumpPending;
-extern int32_t CursorJumpX, CursorJumpY;
+extern int32_t& CursorJumpPending;
+extern int32_t &CursorJumpX, &CursorJumpY;
 
 // printf-style boxes owned by the game window, caption "Zendrel".
 int32_t MessageBoxOk(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -3,7 +3,9 @@
 
 #include "GameTestBoard.h"
 
-TEST(Board, PlaneCountsWithinTheUsedBoard)
+using Board = GameTest;
+
+TEST_F(Board, PlaneCountsWithinTheUsedBoard)
 {
     StartGame("hnumpoles=4;\nvnumpoles=3;\n");
     SetPlane(UnitPlane, {"1020", "0EG0", "000H"});
@@ -26,7 +28,7 @@ TEST(Board, PlaneCountsWithinTheUsedBoard)
     EXPECT_EQ(CountEmptyInRect(UnitPlane, 1, 1, 0, 0), 0);
 }
 
-TEST(Board, PlaneCopiesOverlaysAndClears)
+TEST_F(Board, PlaneCopiesOverlaysAndClears)
 {
     StartGame("hnumpoles=4;\nvnumpoles=3;\n");
     SetPlane(MapPlane, {"G000", "000H", "0000"});
@@ -54,7 +56,7 @@ TEST(Board, PlaneCopiesOverlaysAndClears)
     EXPECT_EQ(Pole[WorkPlane][19][1], 0);
 }
 
-TEST(Board, WrapCell)
+TEST_F(Board, WrapCell)
 {
     struct Case {
         int32_t cycle, row, column;
@@ -74,7 +76,7 @@ TEST(Board, WrapCell)
     }
 }
 
-TEST(Board, UpperStock)
+TEST_F(Board, UpperStock)
 {
     // Stock anywhere: free cells less the threshold less the stock; map
     // cells count as occupied.
@@ -105,7 +107,7 @@ TEST(Board, UpperStock)
     EXPECT_EQ(UpperStock, -5 - 1);
 }
 
-TEST(Board, ConversionsHoldTheIntRange)
+TEST_F(Board, ConversionsHoldTheIntRange)
 {
     struct Case {
         float x;

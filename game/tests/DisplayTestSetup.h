@@ -49,10 +49,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         TempDirTest::SetUp();
-        ResetLogForTest();
-        win::TestDesktop = win::TestDesktopFacts{};
         win::TestDesktop.active = true;
-        dd::TestDisplay = dd::TestDisplayFacts{};
         dd::TestDisplay.active = true;
         ShownBoxes.clear();
         BoxAnswer = win::IDOK;
@@ -60,29 +57,6 @@ protected:
         win::SetMessageBoxHook(AnswerBox);
         win::SetOpenHook(RecordOpen);
         SoundOn = 0;
-        Windowed = 1;
-        WantedDepth = 0;
-        VideoMode = 0;
-        PaintCount = 1;
-        WindowActive = 0;
-        InputEnabled = 0;
-        KeyMessageSeen = 0;
-        ResetFrameBuffers();
-        ResetDirtyRects();
-        FullRedrawPending = 0;
-        DisplaySettings[WordOptimise] = 1;
-        DisplaySettings[WordLastCursorShape] = -1;
-    }
-
-    void TearDown() override
-    {
-        Restart();
-        win::SetMessageBoxHook(nullptr);
-        win::SetOpenHook(nullptr);
-        win::TestDesktop.active = false;
-        dd::TestDisplay.active = false;
-        ResetLogForTest();
-        TempDirTest::TearDown();
     }
 
     // Sets the display up as the game does at start; true on success.
@@ -102,7 +76,9 @@ protected:
         GameWindow = nullptr;
         win::ClearMessageQueue();
         win::UnregisterAllClasses();
-        dd::ResetForTests();
+        const dd::TestDisplayFacts facts = dd::TestDisplay;
+        dd::ResetDirectDrawState();
+        dd::TestDisplay = facts;
     }
 
     // The raw value of the screen pixel (x, y), 1 to 4 bytes little-endian.

@@ -12,10 +12,11 @@ namespace {
 
 using Plane = std::vector<std::string>;
 
-class DragActionsTest : public ::testing::Test {
+class DragActionsTest : public GameTest {
 protected:
     void SetUp() override
     {
+        GameTest::SetUp();
         InitGameRandom();
         DisplaySettings[WordAnimationSpeed] = 0;
         LeaveGameRequest = 0;

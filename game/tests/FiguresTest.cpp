@@ -44,10 +44,11 @@ uint32_t StateGiving(int32_t v)
 
 std::string Size(int32_t columns, int32_t rows) { return BoardSize(columns, rows); }
 
-class FiguresTest : public ::testing::Test {
+class FiguresTest : public GameTest {
 protected:
     void SetUp() override
     {
+        GameTest::SetUp();
         InitGameRandom();
         RightPressed = RightReleased = LeftPressed = LeftReleased = 0;
         FigureTwistHeld = 0;

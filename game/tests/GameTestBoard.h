@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GameTest.h"
 #include "RulesTestText.h"
 #include "engine/Board.h"
 #include "engine/PlayerMove.h"

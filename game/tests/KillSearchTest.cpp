@@ -20,7 +20,9 @@ struct KillCase {
 
 }  // namespace
 
-TEST(KillSearch, SmallBoards)
+using KillSearch = GameTest;
+
+TEST_F(KillSearch, SmallBoards)
 {
     const std::string lines = Size5x5 + "poliminomode=0;\n";
     const std::string groups4 = Size5x5 + "poliminomode=1;\npoliminosize=4;\n";
@@ -101,7 +103,7 @@ TEST(KillSearch, SmallBoards)
     }
 }
 
-TEST(KillSearch, KillPlaneHoldsTheRemovedCells)
+TEST_F(KillSearch, KillPlaneHoldsTheRemovedCells)
 {
     StartGame(Size5x5 + "minnumkillhor=3;\n");
     SetPlane(UnitPlane, {"1J110", "22000", "00000", "00000", "00000"});
@@ -111,7 +113,7 @@ TEST(KillSearch, KillPlaneHoldsTheRemovedCells)
     EXPECT_EQ(PlaneText(UnitPlane)[1], "22000");
 }
 
-TEST(KillSearch, ClickKill)
+TEST_F(KillSearch, ClickKill)
 {
     StartGame(Size5x5 + "poliminomode=1;\npoliminosize=3;\n");
     SetPlane(UnitPlane, {"11100", "00022", "00E20", "00000", "00000"});
@@ -129,7 +131,7 @@ TEST(KillSearch, ClickKill)
     }
 }
 
-TEST(KillSearch, ScoreIsHeldAtTheLimit)
+TEST_F(KillSearch, ScoreIsHeldAtTheLimit)
 {
     StartGame(Size5x5 + "minnumkillhor=5;\nkillphscore=2000000000;\nstartgamescore=2000000000;\n");
     SetPlane(UnitPlane, {"33333"});
@@ -330,7 +332,7 @@ int32_t GameKillCheck()
 
 }  // namespace literal
 
-TEST(KillSearch, AgreesWithTheLiteralSweepOnRandomBoards)
+TEST_F(KillSearch, AgreesWithTheLiteralSweepOnRandomBoards)
 {
     std::mt19937 rng(4711);
     const char codes[] = "123456EEFGJD0000";

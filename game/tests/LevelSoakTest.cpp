@@ -244,10 +244,11 @@ void ExpectSameGame(uint32_t seed, int32_t maxTurns, const GameResult& first)
     EXPECT_EQ(again.planes, first.planes) << "seed " << seed;
 }
 
-class ShippedLevels : public ::testing::TestWithParam<int32_t> {
+class ShippedLevels : public GameTest, public ::testing::WithParamInterface<int32_t> {
 protected:
     void SetUp() override
     {
+        GameTest::SetUp();
         ASSERT_TRUE(TablesFile.Load(TESSARAN_DATA_DIR "/ALPHA/tables.bin"));
         ASSERT_EQ(GetGameRules(), 0);
         InitGameRandom();
@@ -315,9 +316,13 @@ const Variant Variants[] = {
                          "realtimeflag=1;\nstepmanmaxtime=100000.0;\n"},
 };
 
-class RuleVariants : public ::testing::TestWithParam<Variant> {
+class RuleVariants : public GameTest, public ::testing::WithParamInterface<Variant> {
 protected:
-    void SetUp() override { InitGameRandom(); }
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        InitGameRandom();
+    }
 };
 
 }  // namespace

@@ -9,11 +9,11 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        ResetLogForTest();
+        ResetLogState();
     }
     void TearDown() override
     {
-        ResetLogForTest();
+        ResetLogState();
         TempDirTest::TearDown();
     }
 };

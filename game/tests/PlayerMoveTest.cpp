@@ -37,10 +37,11 @@ std::vector<RowColumn> DrawnPath()
     return path;
 }
 
-class PlayerMoveTest : public ::testing::Test {
+class PlayerMoveTest : public GameTest {
 protected:
     void SetUp() override
     {
+        GameTest::SetUp();
         InitGameRandom();
         DisplaySettings[WordAnimationSpeed] = 0;
         PathAnimation = 1;

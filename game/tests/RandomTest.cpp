@@ -5,13 +5,18 @@
 #include <set>
 #include <vector>
 
+#include "GameTest.h"
 #include "persist/Scrambler.h"
 
 namespace {
 
-class RandomTest : public ::testing::Test {
+class RandomTest : public GameTest {
 protected:
-    void SetUp() override { InitGameRandom(); }
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        InitGameRandom();
+    }
 };
 
 }  // namespace

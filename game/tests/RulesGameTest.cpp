@@ -8,7 +8,9 @@
 #include "render/BoardCells.h"
 #include "render/DisplaySettings.h"
 
-TEST(RulesGame, ClampsAndGeometry)
+using RulesGame = GameTest;
+
+TEST_F(RulesGame, ClampsAndGeometry)
 {
     struct Case {
         std::string lines;
@@ -40,7 +42,7 @@ TEST(RulesGame, ClampsAndGeometry)
     }
 }
 
-TEST(RulesGame, ValueClamps)
+TEST_F(RulesGame, ValueClamps)
 {
     NewGameWith("hnumpoles=10;\nvnumpoles=10;\nminallphnums=500;\nsrcphradius=0;\n"
           "figurehorlen=3;\nfigureverlen=4;\nfigurenumnphs=30;\nnphsfigureshape=11;\n"
@@ -77,7 +79,7 @@ TEST(RulesGame, ValueClamps)
     EXPECT_EQ(nphsfigureshape, 5);
 }
 
-TEST(RulesGame, UnitLook)
+TEST_F(RulesGame, UnitLook)
 {
     struct Case {
         int32_t design, nextphfrom;
@@ -103,7 +105,7 @@ TEST(RulesGame, UnitLook)
     }
 }
 
-TEST(RulesGame, NewGameClearsBoardAndCounters)
+TEST_F(RulesGame, NewGameClearsBoardAndCounters)
 {
     std::memset(Pole, 5, sizeof Pole);
     GameTurn = 9;
@@ -138,7 +140,7 @@ TEST(RulesGame, NewGameClearsBoardAndCounters)
     EXPECT_EQ(horlenpole, 40);
 }
 
-TEST(RulesGame, LevelMaps)
+TEST_F(RulesGame, LevelMaps)
 {
     // The same map written as one piece and as two pieces on two lines.
     for (const char* map : {"\"123\\r\\n456\";\n", "\"123\\r\\n\"\n\"456\";\n"}) {

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <set>
 
+#include "GameTest.h"
 #include "RulesTestText.h"
 #include "engine/RulesText.h"
 
-TEST(RulesText, ErrorCodes)
+using RulesText = GameTest;
+
+TEST_F(RulesText, ErrorCodes)
 {
     struct Case {
         int32_t code;
@@ -61,7 +64,7 @@ TEST(RulesText, ErrorCodes)
         EXPECT_EQ(Parse(c.text), c.code) << c.text;
 }
 
-TEST(RulesText, ValuesReachTheirSlots)
+TEST_F(RulesText, ValuesReachTheirSlots)
 {
     std::string text = "Text before the header is ignored;\r\nquorvane{ rest of line\r\n"
                        "skipped line\r\nparserver= 10; version\r\n" +
@@ -95,7 +98,7 @@ TEST(RulesText, ValuesReachTheirSlots)
     EXPECT_EQ(b[70], 0);
 }
 
-TEST(RulesText, NumbersIgnoreTheUserLocale)
+TEST_F(RulesText, NumbersIgnoreTheUserLocale)
 {
     // A locale with a decimal comma must not change how "1.5" reads.
     const char* previous = setlocale(LC_NUMERIC, nullptr);
@@ -106,7 +109,7 @@ TEST(RulesText, NumbersIgnoreTheUserLocale)
     EXPECT_FLOAT_EQ(SlotReal(0, 50), 0.75f) << (haveComma ? "with de_DE" : "C only");
 }
 
-TEST(RulesText, LevelControlKeys)
+TEST_F(RulesText, LevelControlKeys)
 {
     ASSERT_EQ(Parse(RulesWith("levelnum=0;\n"
                               "hnumpoles=9;\n"
@@ -143,7 +146,7 @@ TEST(RulesText, LevelControlKeys)
     EXPECT_EQ(LevelBlock[0][0], 1);
 }
 
-TEST(RulesText, QuotedMapPieces)
+TEST_F(RulesText, QuotedMapPieces)
 {
     struct Case {
         const char* value;
@@ -164,7 +167,7 @@ TEST(RulesText, QuotedMapPieces)
     }
 }
 
-TEST(RulesText, LongMapIsCutAt863Characters)
+TEST_F(RulesText, LongMapIsCutAt863Characters)
 {
     std::string rows;
     for (int i = 0; i < 10; ++i)
@@ -174,7 +177,7 @@ TEST(RulesText, LongMapIsCutAt863Characters)
     EXPECT_EQ(LevelMap[1][862], '8');
 }
 
-TEST(RulesText, KeyTableIsConsistent)
+TEST_F(RulesText, KeyTableIsConsistent)
 {
     std::set<int32_t> slots, ids;
     int32_t count = 0;
@@ -194,7 +197,7 @@ TEST(RulesText, KeyTableIsConsistent)
     EXPECT_EQ(*slots.rbegin(), 69);
 }
 
-TEST(RulesText, TextOperations)
+TEST_F(RulesText, TextOperations)
 {
     const char text[] = "ab\r\ncd";
     const char* end = text + 5;
@@ -208,7 +211,7 @@ TEST(RulesText, TextOperations)
     EXPECT_EQ(NextLine(text, text + 3), nullptr);  // nothing after the line end
 }
 
-TEST(RulesText, MapCharacterCodes)
+TEST_F(RulesText, MapCharacterCodes)
 {
     struct Case {
         char ch;

@@ -261,7 +261,9 @@ void Refill()
 
 }  // namespace literal
 
-TEST(StockReplay, SameStockAndDrawsAsStated)
+using StockReplay = GameTest;
+
+TEST_F(StockReplay, SameStockAndDrawsAsStated)
 {
     InitGameRandom();
     std::mt19937 rng(4242);

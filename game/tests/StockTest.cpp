@@ -13,9 +13,13 @@ int32_t CountIn(int32_t plane, int32_t column)
     return n;
 }
 
-class StockTest : public ::testing::Test {
+class StockTest : public GameTest {
 protected:
-    void SetUp() override { InitGameRandom(); }
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        InitGameRandom();
+    }
 };
 
 }  // namespace

@@ -34,9 +34,13 @@ std::string Entry(int32_t i)
     return out;
 }
 
-class ShippedTables : public ::testing::Test {
+class ShippedTables : public GameTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(TablesFile.Load(TESSARAN_DATA_DIR "/ALPHA/tables.bin")); }
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        ASSERT_TRUE(TablesFile.Load(TESSARAN_DATA_DIR "/ALPHA/tables.bin"));
+    }
 };
 
 }  // namespace

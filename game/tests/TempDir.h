@@ -1,16 +1,17 @@
 // A private folder made the current directory for one test, removed after.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-class TempDirTest : public ::testing::Test {
+#include "GameTest.h"
+
+class TempDirTest : public GameTest {
 protected:
     void SetUp() override
     {
+        GameTest::SetUp();
         std::string pattern = (std::filesystem::temp_directory_path() / "tessaran-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
@@ -19,6 +20,8 @@ protected:
     }
     void TearDown() override
     {
+        // The log and the windows are closed before the folder goes.
+        GameTest::TearDown();
         std::filesystem::current_path(previous);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);

@@ -6,9 +6,13 @@
 
 namespace {
 
-class TurnPhasesTest : public ::testing::Test {
+class TurnPhasesTest : public GameTest {
 protected:
-    void SetUp() override { InitGameRandom(); }
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        InitGameRandom();
+    }
 
     // Passes until TurnPhase is `phase`; the phases seen on the way.
     std::vector<int32_t> RunTo(int32_t phase, int32_t maxPasses = 200)

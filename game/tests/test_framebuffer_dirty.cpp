@@ -1,15 +1,17 @@
 // The list of changed rectangles.
 #include <gtest/gtest.h>
 
+#include "GameTest.h"
 #include "render/DirtyRects.h"
 #include "render/DisplaySettings.h"
 
 namespace {
 
-class DirtyList : public ::testing::Test {
+class DirtyList : public GameTest {
 protected:
     void SetUp() override
     {
+        GameTest::SetUp();
         ResetDirtyRects();
         FullRedrawPending = 0;
         DirtyRectList.merge = 0;

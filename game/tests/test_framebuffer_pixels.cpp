@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "GameTest.h"
 #include "engine/Rules.h"
 #include "render/Display.h"
 #include "render/DisplaySettings.h"
@@ -11,10 +12,11 @@
 
 namespace {
 
-class PixelOps : public ::testing::Test {
+class PixelOps : public GameTest {
 protected:
     void SetUp() override
     {
+        GameTest::SetUp();
         SetPixelLayout(11, 5, 5, 6, 0, 5);  // 5-6-5
     }
 };

@@ -125,7 +125,7 @@ TEST_F(ShellRun, EndPaths)
         {DataSaveEndProgram, 0, "DataSaveEndProgram()\r\n"},
     };
     for (const Case& c : cases) {
-        ResetLogForTest();
+        ResetLogState();
         std::filesystem::remove("tessaranlog.txt");
         WriteLog("Tessaran log file\r\n");
         EXPECT_EXIT(c.end(), ::testing::ExitedWithCode(c.status), "") << c.line;

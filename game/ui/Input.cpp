@@ -8,49 +8,75 @@
 #include "render/Present.h"
 #include "shell/Shell.h"
 
-BoardCell CursorCell = {0, 0};
-int32_t CursorOnBoard = 0;
-BoardCell ScrollStep = {0, 0};
-PixelPoint DragPixels = {1 << 30, 1 << 30};
-BoardCell DragStep = {0, 0};
-int32_t LeftPressed = 0, LeftReleased = 0, RightPressed = 0, RightReleased = 0;
-int32_t PendingUndo = 0;
-int32_t PendingRedo = 0;
+namespace {
+
+struct PendingKey {
+    int32_t down, vk;
+};
+
+// The input values with their start values, in one record so that a reset
+// is one assignment.
+struct InputValues {
+    BoardCell CursorCell = {0, 0};
+    int32_t CursorOnBoard = 0;
+    BoardCell ScrollStep = {0, 0};
+    PixelPoint DragPixels = {1 << 30, 1 << 30};
+    BoardCell DragStep = {0, 0};
+    int32_t LeftPressed = 0, LeftReleased = 0, RightPressed = 0, RightReleased = 0;
+    int32_t PendingUndo = 0;
+    int32_t PendingRedo = 0;
+    int32_t DemoMode = 0;
+    int32_t LeftButtonDown = 0, RightButtonDown = 0;
+    // Key messages not read yet: a ring; a full ring drops the newest key.
+    PendingKey KeyRing[256] = {};
+    int32_t KeyRead = 0, KeyWrite = 0;
+    int32_t AltDown = 0;
+};
+constinit InputValues Input;
+
+}  // namespace
+
+constinit BoardCell& CursorCell = Input.CursorCell;
+constinit int32_t& CursorOnBoard = Input.CursorOnBoard;
+constinit BoardCell& ScrollStep = Input.ScrollStep;
+constinit PixelPoint& DragPixels = Input.DragPixels;
+constinit BoardCell& DragStep = Input.DragStep;
+constinit int32_t& LeftPressed = Input.LeftPressed;
+constinit int32_t& LeftReleased = Input.LeftReleased;
+constinit int32_t& RightPressed = Input.RightPressed;
+constinit int32_t& RightReleased = Input.RightReleased;
+constinit int32_t& PendingUndo = Input.PendingUndo;
+constinit int32_t& PendingRedo = Input.PendingRedo;
+constinit int32_t& DemoMode = Input.DemoMode;
+constinit int32_t& LeftButtonDown = Input.LeftButtonDown;
+constinit int32_t& RightButtonDown = Input.RightButtonDown;
+
+void ResetInputState() { Input = InputValues{}; }
 
 // The input read so far: the cursor follows the mouse, the button edges are
 // taken from the counted button messages, and Alt+F4 ends the program. Keys,
 // the keypad buttons and the demo trace are not read yet.
-int32_t DemoMode = 0;
-int32_t LeftButtonDown = 0, RightButtonDown = 0;
-
-namespace {
-struct PendingKey {
-    int32_t down, vk;
-};
-PendingKey KeyRing[256];
-int32_t KeyRead = 0, KeyWrite = 0;
-int32_t AltDown = 0;
-}  // namespace
-
 void ResetCursorSteps() {}
 
 void PushKeyEvent(int32_t vk, int32_t down)
 {
-    KeyRing[KeyWrite] = PendingKey{down, vk};
-    KeyWrite = (KeyWrite + 1) % 256;
-    if (KeyWrite == KeyRead)
-        KeyWrite = (KeyWrite + 255) % 256;
+    InputValues& in = Input;
+    in.KeyRing[in.KeyWrite] = PendingKey{down, vk};
+    in.KeyWrite = (in.KeyWrite + 1) % 256;
+    if (in.KeyWrite == in.KeyRead)
+        in.KeyWrite = (in.KeyWrite + 255) % 256;
 }
 
 void KeyboardProc()
 {
-    const int32_t end = KeyWrite;
-    while (KeyRead != end) {
-        const PendingKey k = KeyRing[KeyRead];
-        KeyRead = (KeyRead + 1) % 256;
+    InputValues& in = Input;
+    const int32_t end = in.KeyWrite;
+    while (in.KeyRead != end) {
+        const PendingKey k = in.KeyRing[in.KeyRead];
+        in.KeyRead = (in.KeyRead + 1) % 256;
         if (k.vk == vk::Menu)
-            AltDown = k.down == 1;
-        else if (k.vk == vk::F4 && k.down != 1 && AltDown)
+            in.AltDown = k.down == 1;
+        else if (k.vk == vk::F4 && k.down != 1 && in.AltDown)
             AltEndProgram();
     }
 }

@@ -14,7 +14,9 @@ enum ScreenIndex : int32_t {
     ScreenExit = 6,
 };
 
-extern int32_t ScreenId;
+extern int32_t& ScreenId;
 // A screen outside the game was asked for while a player move was in
 // progress: the move drops its selection.
-extern int32_t LeaveGameRequest;
+extern int32_t& LeaveGameRequest;
+// No screen in use, no request waiting.
+void ResetScreensState();

@@ -1,0 +1,66 @@
+#include "shell/ProgramState.h"
+
+#include "engine/Board.h"
+#include "engine/Figures.h"
+#include "engine/KillSearch.h"
+#include "engine/PlayerMove.h"
+#include "engine/Random.h"
+#include "engine/Rules.h"
+#include "engine/RulesText.h"
+#include "persist/History.h"
+#include "persist/TablesFile.h"
+#include "platform/DirectDraw.h"
+#include "platform/MessageBox.h"
+#include "platform/ShellOpen.h"
+#include "platform/Window.h"
+#include "render/BoardCells.h"
+#include "render/DirtyRects.h"
+#include "render/Display.h"
+#include "render/DisplaySettings.h"
+#include "render/FrameBuffer.h"
+#include "render/Present.h"
+#include "shell/Clock.h"
+#include "shell/Log.h"
+#include "shell/Placeholders.h"
+#include "shell/Shell.h"
+#include "ui/Input.h"
+#include "ui/Screens.h"
+
+void ResetProgramState()
+{
+    // The display goes first: releasing its devices reads the display values,
+    // and the platform's objects and windows go after the game's handles.
+    ResetDisplayState();
+    dd::ResetDirectDrawState();
+    win::ResetWindowState();
+    win::ResetMessageBoxState();
+    win::ResetShellOpenState();
+
+    // render
+    ResetFrameBufferState();
+    ResetDirtyRectState();
+    ResetPresentState();
+    ResetDisplaySettingsState();
+    ResetBoardCellsState();
+
+    // shell, ui and the stand-ins
+    ResetShellState();
+    ResetClockState();
+    ResetLogState();
+    ResetInputState();
+    ResetScreensState();
+    ResetPlaceholderState();
+
+    // engine
+    ResetBoardState();
+    ResetRulesState();
+    ResetRulesTextState();
+    ResetPlayerMoveState();
+    ResetFiguresState();
+    ResetKillSearchState();
+    ResetRandomState();
+
+    // persist
+    ResetHistoryState();
+    ResetTablesState();
+}
