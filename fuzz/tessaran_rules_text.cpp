@@ -1,0 +1,21 @@
+// The rules text as the game reads it from its container: parsed from a
+// zero-filled buffer; an accepted text plays a few turns of each level it
+// defines.
+#include "TessaranFuzz.h"
+
+void FuzzSetUp() { InitGameRandom(); }
+
+void FuzzWriteSeeds(FuzzSeeds& seeds)
+{
+    static char text[RulesBufferSize];
+    LoadShippedRules();
+    const int32_t n = ReadRulesText(text, RulesTextMax);
+    seeds.Add("shipped.txt", {text, size_t(n)});
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (ParseRulesCopy(reinterpret_cast<const char*>(data), size) == 0)
+        PlayDefinedLevels(4, InputHash(data, size));
+    return 0;
+}
