@@ -34,6 +34,23 @@ void FuzzSeeds::AddFile(const std::string& name, const std::string& path)
     Add(name, bytes);
 }
 
+void FuzzSeeds::AddWord(std::string_view word)
+{
+    std::string line = "\"";
+    for (unsigned char ch : word) {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", ch);
+        line += ch == '"' || ch == '\\' || ch < 32 || ch > 126 ? std::string(hex) : std::string(1, char(ch));
+    }
+    line += "\"\n";
+    std::ofstream out(folder_ + ".dict", std::ios::binary | std::ios::app);
+    out << line;
+    if (!out) {
+        std::fprintf(stderr, "cannot write the dictionary of %s\n", folder_.c_str());
+        failed = true;
+    }
+}
+
 void FuzzFault(const char* what)
 {
     std::fprintf(stderr, "fuzz fault: %s\n", what);

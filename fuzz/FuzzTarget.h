@@ -17,6 +17,9 @@ public:
     void Add(const std::string& name, std::string_view bytes);
     // Adds a file as it is; a missing or empty file fails the run.
     void AddFile(const std::string& name, const std::string& path);
+    // A word of the input's language for the fuzzer's dictionary (the file
+    // DIR.dict beside the seed folder).
+    void AddWord(std::string_view word);
     int count = 0;
     bool failed = false;
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "FuzzTarget.h"
 #include "engine/Board.h"
@@ -23,6 +24,18 @@ inline void LoadShippedRules()
 {
     FUZZ_CHECK(TablesFile.Load(ShippedTables));
     FUZZ_CHECK(GetGameRules() == 0);
+}
+
+// The words of rules texts: each key with its "=", the line kinds, and
+// numbers at the edges of what the values and the board hold.
+inline void AddRulesWords(FuzzSeeds& seeds)
+{
+    for (const RulesKey& key : RulesKeys)
+        if (key.name[0] != 0)
+            seeds.AddWord(std::string(key.name) + (key.id == KeyEndRules ? "" : "="));
+    for (const char* word : {"quorvane{", "parserver=10;", "\r\n", "//", "\"\\r\\n\"", "-2147483648", "2147483647",
+                             "-1", "0x7fffffff", "1e38", "-1e38", "inf", "nan", "0.5", "24", "32", "255"})
+        seeds.AddWord(word);
 }
 
 inline uint32_t InputHash(const uint8_t* data, size_t size)

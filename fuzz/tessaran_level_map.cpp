@@ -9,6 +9,8 @@ void FuzzSetUp()
 {
     InitGameRandom();
     LoadShippedRules();
+    // A level byte and a whole map text.
+    FuzzDefaultFlags.push_back("-max_len=864");
 }
 
 // Each shipped map on each level.
@@ -19,6 +21,8 @@ void FuzzWriteSeeds(FuzzSeeds& seeds)
             for (int32_t level = 0; level < LevelCount; ++level)
                 seeds.Add("map" + std::to_string(from) + "-level" + std::to_string(level),
                           char(level) + std::string(LevelMap[from]));
+    for (const char* word : {"\r\n", "0000000000000000", "GHIJ", "DEF", "123456789ABC"})
+        seeds.AddWord(word);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

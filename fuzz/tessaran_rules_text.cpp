@@ -11,6 +11,7 @@ void FuzzWriteSeeds(FuzzSeeds& seeds)
     LoadShippedRules();
     const int32_t n = ReadRulesText(text, RulesTextMax);
     seeds.Add("shipped.txt", {text, size_t(n)});
+    AddRulesWords(seeds);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
