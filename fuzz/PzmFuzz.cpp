@@ -55,6 +55,8 @@ void PzmSetUp()
     SetFileDialogHandler([](TFileDialogRequest&) { return false; });
     SetPrinterSetupHandler([](QPrinter&) { return false; });
     SetRandomClock([] { return std::int64_t(0); });
+    // The main window meets no running copy of the program.
+    SetCaptionScope(QStringLiteral("fuzz-%1").arg(getpid()));
     Form2 = new TForm2;
     Main = new TForm1;
     Form1 = Main;
