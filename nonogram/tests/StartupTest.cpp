@@ -435,9 +435,9 @@ wait_holders() {
         i=$((i + 1)); [ $i -gt 300 ] && return 1; sleep 0.05
     done
 }
-start() {  # folder, then env settings
+start() {  # folder, then env settings; run in the background it becomes the program itself
     dir=$1; shift
-    (cd "$dir" && exec env -i PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen "$@" "$prog" >"$dir/log" 2>&1)
+    cd "$dir" && exec env -i PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen "$@" "$prog" >"$dir/log" 2>&1
 }
 start "$a" HOME="$a" TMPDIR="$a" XDG_RUNTIME_DIR="$a" & first=$!
 wait_holders "$(id -u)" 1 && echo first=holds
