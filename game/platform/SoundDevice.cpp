@@ -31,23 +31,36 @@ bool Open = false;
 SDL_AudioDeviceID Device = 0;
 
 bool Offline = false;
+bool OpenFails = false;
 int32_t HardwareCount = 0;
 std::vector<DeviceCall>* CallLog = nullptr;
 
 constexpr int32_t OutputChannels = 2;
 constexpr Uint16 OutputFrames = 512;
 
-void Record(Call call, Buffer buffer, int64_t value)
-{
-    if (CallLog)
-        CallLog->push_back(DeviceCall{call, buffer, value});
-}
-
 // The slot index of a live buffer, or -1.
 int32_t SlotOf(Buffer buffer)
 {
     const int32_t i = buffer - 1;
     return i >= 0 && i < MaxBuffers && Slots[i].used ? i : -1;
+}
+
+// What a playing buffer puts out now, as a share of full scale.
+float OutputLevel(int32_t i)
+{
+    const MixVoice& v = Voices[i];
+    if (!v.playing || v.length == 0)
+        return 0.0f;
+    const float gain = v.gainsSet ? std::max(v.gainLeft, v.gainRight) : AttenuationGain(v.volume);
+    return std::abs(float(v.data[v.position >> 32])) * gain / 32768.0f;
+}
+
+void Record(Call call, Buffer buffer, int64_t value)
+{
+    if (CallLog) {
+        const int32_t i = SlotOf(buffer);
+        CallLog->push_back(DeviceCall{call, buffer, value, i >= 0 ? OutputLevel(i) : 0.0f});
+    }
 }
 
 int32_t FreeHardwareLocked()
@@ -137,6 +150,13 @@ void MixVoices(MixVoice* voices, int32_t count, int16_t* out, int32_t frames, in
             const float gain = AttenuationGain(v.volume);
             const float left = gain * (v.pan > 0 ? AttenuationGain(-v.pan) : 1.0f);
             const float right = gain * (v.pan < 0 ? AttenuationGain(v.pan) : 1.0f);
+            if (!v.gainsSet) {
+                v.gainLeft = left;
+                v.gainRight = right;
+                v.gainsSet = true;
+            }
+            const float stepLeft = (left - v.gainLeft) / GainRampFrames;
+            const float stepRight = (right - v.gainRight) / GainRampFrames;
             const uint64_t step = (uint64_t(v.frequency) << 32) / uint64_t(rate);
             const uint64_t end = uint64_t(v.length) << 32;
             for (int32_t f = 0; f < n; ++f) {
@@ -145,8 +165,12 @@ void MixVoices(MixVoice* voices, int32_t count, int16_t* out, int32_t frames, in
                 const float s0 = v.data[i];
                 const float s1 = i + 1 < v.length ? v.data[i + 1] : v.looping ? v.data[0] : 0.0f;
                 const float s = s0 + (s1 - s0) * frac;
-                mix[f * 2] += s * left;
-                mix[f * 2 + 1] += s * right;
+                if (v.gainLeft != left || v.gainRight != right) {
+                    v.gainLeft = std::abs(left - v.gainLeft) <= std::abs(stepLeft) ? left : v.gainLeft + stepLeft;
+                    v.gainRight = std::abs(right - v.gainRight) <= std::abs(stepRight) ? right : v.gainRight + stepRight;
+                }
+                mix[f * 2] += s * v.gainLeft;
+                mix[f * 2 + 1] += s * v.gainRight;
                 v.position += step;
                 if (v.position >= end) {
                     if (!v.looping) {
@@ -181,6 +205,8 @@ bool OpenDevice()
 {
     if (Open)
         return true;
+    if (OpenFails)
+        return false;
     if (!Offline) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
@@ -273,6 +299,10 @@ bool Play(Buffer buffer, bool looping)
     const int32_t i = SlotOf(buffer);
     if (i < 0)
         return false;
+    // A buffer that starts afresh takes its gains at once; one already
+    // playing keeps gliding.
+    if (!Voices[i].playing)
+        Voices[i].gainsSet = false;
     Voices[i].playing = true;
     Voices[i].looping = looping;
     return true;
@@ -339,6 +369,8 @@ int32_t FreeHardwareBuffers()
 
 void UseOfflineDevice(bool on) { Offline = on; }
 
+void FailDeviceOpen(bool on) { OpenFails = on; }
+
 void RenderFrames(int16_t* out, int32_t frames)
 {
     std::lock_guard<std::mutex> lock(DeviceLock);
@@ -362,6 +394,7 @@ void ResetSoundDeviceForTests()
     CloseDevice();
     std::lock_guard<std::mutex> lock(DeviceLock);
     Offline = false;
+    OpenFails = false;
     HardwareCount = 0;
     CallLog = nullptr;
 }

@@ -75,13 +75,22 @@ struct MixVoice {
     int32_t pan = PanCenter;
     bool playing = false;
     bool looping = false;
+    // The gains reached so far; a change of volume or pan glides to its
+    // new gains over GainRampFrames instead of jumping, so fades and cuts
+    // of a sounding voice do not click. Unset, the first frame takes them.
+    bool gainsSet = false;
+    float gainLeft = 0, gainRight = 0;
 };
+
+// Frames over which a change of volume or pan takes effect (1.45 ms).
+constexpr int32_t GainRampFrames = 64;
 
 // Mixes frames of stereo output (left, right interleaved) from the playing
 // voices and advances them: linear interpolation between neighbouring
 // samples (past the end comes the first sample of a looping voice, silence
 // otherwise), the volume's gain on both channels, the pan's gain on the far
-// channel, sums rounded and clamped to 16 bits. A voice that runs off its
+// channel (a change of either reached in equal steps over GainRampFrames),
+// sums rounded and clamped to 16 bits. A voice that runs off its
 // end stops with its position back at 0; a looping one wraps.
 void MixVoices(MixVoice* voices, int32_t count, int16_t* out, int32_t frames, int32_t rate = DeviceRate);
 

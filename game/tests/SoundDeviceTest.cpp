@@ -2,9 +2,9 @@
 // states, its buffers on the offline device, and the presence test over SDL.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
+#include "SoundTestSetup.h"
 #include "platform/SoundDevice.h"
 #include "platform/SoundDeviceTestHooks.h"
 
@@ -93,6 +93,29 @@ TEST(SoundMixer, SumsAreClampedAndStoppedVoicesAddNothing)
     EXPECT_EQ(out[2], -32768);
     EXPECT_EQ(out[3], -32768);
     EXPECT_EQ(v[2].position, 0u);
+}
+
+TEST(SoundMixer, AChangeOfVolumeOrPanGlidesOver64Frames)
+{
+    const std::vector<int16_t> data(100, 1000);
+    ds::MixVoice v;
+    v.data = data.data();
+    v.length = 100;
+    v.playing = true;
+    v.gainsSet = true;
+    v.gainLeft = v.gainRight = 1.0f;
+    v.volume = ds::VolumeSilent;
+    v.pan = -2000;  // the target of the right channel is 0 as well
+    std::vector<int16_t> out(80 * 2);
+    ds::MixVoices(&v, 1, out.data(), 80);
+    // 1000 x (64 - f - 1) / 64 on both channels: 984, 969, ... 500 at frame 31, 0 from frame 63.
+    EXPECT_EQ(out[0], 984);
+    EXPECT_EQ(out[2], 969);
+    EXPECT_EQ(out[31 * 2], 500);
+    EXPECT_EQ(out[31 * 2 + 1], 500);
+    EXPECT_EQ(out[62 * 2], 16);
+    EXPECT_EQ(out[63 * 2], 0);
+    EXPECT_EQ(out[79 * 2 + 1], 0);
 }
 
 TEST(SoundMixer, AttenuationGains)
@@ -228,21 +251,17 @@ TEST_F(SoundDeviceTest, CallsAreRecorded)
 TEST(SoundDevicePresence, FollowsWhetherSdlCanOpenAnOutput)
 {
     ds::ResetSoundDeviceForTests();
-    const char* before = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = before ? before : "";
-    setenv("SDL_AUDIODRIVER", "no-such-output", 1);
-    EXPECT_FALSE(ds::IsPresent());
-    EXPECT_FALSE(ds::OpenDevice());
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        ScopedAudioDriver none("no-such-output");
+        EXPECT_FALSE(ds::IsPresent());
+        EXPECT_FALSE(ds::OpenDevice());
+    }
+    ScopedAudioDriver dummy("dummy");
     EXPECT_TRUE(ds::IsPresent());
     ASSERT_TRUE(ds::OpenDevice());
     EXPECT_NE(ds::CreateBuffer(std::vector<int16_t>(100).data(), 100, ds::Location::Software), 0);
     ds::CloseDevice();
     EXPECT_FALSE(ds::DeviceOpen());
-    if (before)
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace
