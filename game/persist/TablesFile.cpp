@@ -25,7 +25,7 @@ int32_t ReadHelpText(void* dst, int32_t max)
 {
     // The text overwrites the picture kept in the work buffer.
     if (dst != nullptr && dst == BufferTable.slot[SlotWork])
-        BufferTable.pictureId = -1;
+        ForgetWorkPicture();
     return TablesFile.ReadContainerEntry(EntryRulesHelp, dst, max);
 }
 

@@ -11,6 +11,12 @@ struct UnitLook {
 };
 
 extern UnitLook UnitLayerLook[2];
+// The look each layer was last drawn with; a difference redraws every unit
+// of the layer.
+extern UnitLook UnitLayerDrawnLook[2];
+// Makes both layers count as drawn with no look, so every unit is drawn
+// again (after the sprites changed).
+void ForgetDrawnUnitLooks();
 extern int32_t UnitPulseSize;
 // No unit layer drawn, the start pulse size.
 void ResetBoardCellsState();

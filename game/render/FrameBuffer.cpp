@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/Rules.h"
-#include "render/DisplaySettings.h"
-
 FrameBuffer FrameBuffers[FrameBufferCount];
 BufferTableType BufferTable = {
     {FrameBuffers[0].pixels, FrameBuffers[1].pixels, FrameBuffers[2].pixels,
      FrameBuffers[3].pixels, FrameBuffers[4].pixels, FrameBuffers[5].pixels,
      FrameBuffers[0].pixels, FrameBuffers[4].pixels},
     -1};
+int32_t WorkPictureSlot = -1;
 namespace {
 // 5-6-5 until a video mode sets its layout.
 constexpr ChannelFormatType StartChannelFormat = {
@@ -34,15 +32,13 @@ void ResetFrameBuffers()
         BufferTable.slot[i] = FrameBuffers[i].pixels;
     BufferTable.slot[SlotPresented] = FrameBuffers[0].pixels;
     BufferTable.slot[SlotWork] = FrameBuffers[4].pixels;
-    BufferTable.pictureId = -1;
+    ForgetWorkPicture();
 }
 
-Pixel PackRgb(int r, int g, int b)
+void ForgetWorkPicture()
 {
-    const ChannelFormatType& f = ChannelFormat;
-    unsigned v = (unsigned(r) >> f.r.shift) << f.r.pos | (unsigned(g) >> f.g.shift) << f.g.pos |
-                 (unsigned(b) >> f.b.shift) << f.b.pos;
-    return Pixel(v);
+    WorkPictureSlot = -1;
+    BufferTable.pictureId = -1;
 }
 
 int ChannelBits(Pixel pixel, int pos, int mask, int shift)
@@ -208,11 +204,4 @@ int ClipRect(int& x0, int& y0, int& x1, int& y1, int cx0, int cy0, int cx1, int 
         return 0;
     x0 = nx0; y0 = ny0; x1 = nx1; y1 = ny1;
     return 1;
-}
-
-ScreenRect CellRect(int row, int column)
-{
-    const int w = DisplaySettings[WordCellWidth], h = DisplaySettings[WordCellHeight];
-    const int x0 = BoardRect.x0 + column * w, y0 = BoardRect.y0 + row * h;
-    return ScreenRect{x0, y0, x0 + w - 1, y0 + h - 1};
 }

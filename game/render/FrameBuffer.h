@@ -39,6 +39,11 @@ struct BufferTableType {
     int pictureId;  // picture held in the work buffer, -1 none
 };
 extern BufferTableType BufferTable;
+// The skin slot whose picture the work buffer holds (-1 none); with the
+// picture id (that slot's file index) it names the picture held.
+extern int32_t WorkPictureSlot;
+// The work buffer no longer holds a known picture (its pixels were reused).
+void ForgetWorkPicture();
 
 // Puts every slot back to its start value and blacks out all buffers.
 void ResetFrameBuffers();
@@ -63,7 +68,14 @@ extern ChannelFormatType ChannelFormat;
 void ResetFrameBufferState();
 
 // ---- pixel operations (no clipping; callers pass valid coordinates) ----
-Pixel PackRgb(int r, int g, int b);
+// Inline: picture decoding packs every pixel through it.
+inline Pixel PackRgb(int r, int g, int b)
+{
+    const ChannelFormatType& f = ChannelFormat;
+    const unsigned v = (unsigned(r) >> f.r.shift) << f.r.pos | (unsigned(g) >> f.g.shift) << f.g.pos |
+                       (unsigned(b) >> f.b.shift) << f.b.pos;
+    return Pixel(v);
+}
 int ChannelBits(Pixel pixel, int pos, int mask, int shift);
 int RedOf(Pixel pixel);
 int GreenOf(Pixel pixel);
