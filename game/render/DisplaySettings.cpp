@@ -1,5 +1,7 @@
 #include "render/DisplaySettings.h"
 
+#include "render/TextColors.h"
+
 namespace {
 
 constexpr int32_t SpriteOf(int32_t code)
@@ -14,6 +16,9 @@ constexpr int32_t SpriteOf(int32_t code)
 constexpr std::array<int32_t, DisplaySettingsWords> MakeDefaults()
 {
     std::array<int32_t, DisplaySettingsWords> words{};
+    const std::array<int32_t, TextColorWords> colours = MakeTextColorTable();
+    for (int32_t i = 0; i < TextColorWords; ++i)
+        words[WordTextColor + i] = colours[i];
     words[WordCellWidth] = 40;
     words[WordCellHeight] = 40;
     words[WordLastCursorShape] = -1;

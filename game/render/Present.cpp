@@ -7,6 +7,7 @@
 #include "render/Display.h"
 #include "render/DirtyRects.h"
 #include "render/DisplaySettings.h"
+#include "render/Text.h"
 #include "shell/Clock.h"
 #include "shell/Placeholders.h"
 #include "ui/Input.h"

@@ -7,36 +7,10 @@
 #include "engine/Rules.h"
 #include "render/DirtyRects.h"
 #include "render/Present.h"
+#include "render/Skins.h"
+#include "render/Text.h"
+#include "render/UnitSprites.h"
 #include "shell/Log.h"
-
-// ---- pictures and cursors ----
-int32_t LoadCursors()
-{
-    // A plain arrow in three colours: normal, left button, right button.
-    const Pixel fill[3] = {PackRgb(255, 255, 255), PackRgb(255, 220, 0), PackRgb(0, 220, 255)};
-    const Pixel edge = PackRgb(8, 8, 8);
-    for (int s = 0; s < 3; ++s)
-        for (int y = 0; y < CursorSize; ++y)
-            for (int x = 0; x < CursorSize; ++x) {
-                Pixel p = 0;
-                if (x <= y && x + y / 2 < 12) {
-                    const bool border = x == 0 || x == y || x + y / 2 >= 11;
-                    p = border ? edge : fill[s];
-                }
-                CursorImage[s][y * CursorSize + x] = p;
-            }
-    return 1;
-}
-int32_t LoadBorderTiles() { return 1; }
-
-// ---- text and font ----
-int32_t LoadFont() { return 1; }
-void BuildTextColors() {}
-Pixel ColorRamp[80][20];
-void DrawTextLine(int32_t, int32_t, const char*, int32_t, const Pixel*, const Pixel*, int32_t&,
-                  int32_t&, int32_t&, int32_t&)
-{
-}
 
 // ---- records, start menu ----
 void OpenRecords() {}
@@ -91,6 +65,8 @@ void ScreenProc()
 
 void ResetGraphics()
 {
+    ForgetWorkPicture();
+    PiecesLoaded = JokersLoaded = StoneLoaded = 0;
     LoadCursors();
     BuildTextColors();
     ScreenDrawn = 0;

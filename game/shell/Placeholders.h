@@ -8,17 +8,6 @@
 
 #include "render/FrameBuffer.h"
 
-// ---- pictures and cursors ----
-int32_t LoadCursors();      // fills CursorImage; 1 when loaded
-int32_t LoadBorderTiles();
-
-// ---- text and font ----
-int32_t LoadFont();
-void BuildTextColors();
-extern Pixel ColorRamp[80][20];
-void DrawTextLine(int32_t column, int32_t row, const char* text, int32_t n, const Pixel* shades,
-                  const Pixel* background, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1);
-
 // ---- records, start menu ----
 void OpenRecords();
 void BuildStartMenu();

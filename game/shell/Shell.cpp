@@ -18,6 +18,8 @@
 #include "render/Display.h"
 #include "render/DirtyRects.h"
 #include "render/Present.h"
+#include "render/Skins.h"
+#include "render/Text.h"
 #include "shell/Clock.h"
 #include "shell/Log.h"
 #include "shell/Placeholders.h"

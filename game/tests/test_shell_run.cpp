@@ -22,6 +22,12 @@ Uint32 QuitSoon(Uint32, void*)
 
 class ShellRun : public DisplayTest {
 protected:
+    // The run finds the game's cursors and font where the game keeps them.
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        std::filesystem::create_directory_symlink(TESSARAN_DATA_DIR "/ALPHA", "ALPHA");
+    }
     std::string Log()
     {
         FlushLog();
@@ -89,6 +95,25 @@ TEST_F(ShellRun, StartWithoutRulesEndsThroughTheErrorPath)
     EXPECT_NE(log.find("GetGameRules() return error 1\r\n"), std::string::npos) << log;
     EXPECT_TRUE(log.ends_with("\n\r\nErrorEndProgram()!\r\n")) << log;
     EXPECT_EQ(log.find("MainLoopProc"), std::string::npos);
+}
+
+TEST_F(ShellRun, StartWithoutCursorsOrFontEndsThroughTheErrorPath)
+{
+    ASSERT_TRUE(TablesFile.Load(TESSARAN_DATA_DIR "/ALPHA/tables.bin"));
+    for (const char* missing : {"ALPHA/curon1.bmp", "ALPHA/font.bin"}) {
+        std::filesystem::remove("ALPHA");
+        std::filesystem::create_directory("ALPHA");
+        for (const auto& f : std::filesystem::directory_iterator(TESSARAN_DATA_DIR "/ALPHA"))
+            if (f.is_regular_file() && ("ALPHA/" + f.path().filename().string()) != missing)
+                std::filesystem::create_symlink(f.path(), "ALPHA" / f.path().filename());
+        EXPECT_EXIT(WinMain(nullptr, nullptr, "", win::SW_SHOWNORMAL), ::testing::ExitedWithCode(1), "") << missing;
+        const std::string log = Log();
+        EXPECT_TRUE(log.ends_with("\n\r\nErrorEndProgram()!\r\n")) << missing << "\n" << log;
+        EXPECT_EQ(log.find("MainLoopProc"), std::string::npos) << missing;
+        std::filesystem::remove_all("ALPHA");
+        std::filesystem::remove("tessaranlog.txt");
+        ResetLogForTest();
+    }
 }
 
 TEST_F(ShellRun, FailedWindowEndsWithTheErrorLabelAndAFailure)
