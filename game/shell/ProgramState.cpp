@@ -19,6 +19,8 @@
 #include "render/DisplaySettings.h"
 #include "render/FrameBuffer.h"
 #include "render/Present.h"
+#include "render/Skins.h"
+#include "render/Text.h"
 #include "shell/Clock.h"
 #include "shell/Log.h"
 #include "shell/Placeholders.h"
@@ -42,6 +44,8 @@ void ResetProgramState()
     ResetPresentState();
     ResetDisplaySettingsState();
     ResetBoardCellsState();
+    ResetTextState();
+    ResetPictureState();
 
     // shell, ui and the stand-ins
     ResetShellState();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GameTest.h"
 #include "TempDir.h"
 #include "render/Display.h"
 #include "render/FrameBuffer.h"
@@ -21,14 +22,7 @@ namespace {
 
 const std::string Data = TESSARAN_DATA_DIR;
 
-class PictureDataTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        SetPixelLayout(11, 5, 5, 6, 0, 5);
-        ResetDitherState();
-    }
-};
+using PictureDataTest = GameTest;
 
 TEST_F(PictureDataTest, EveryPictureLoadsAtItsSize)
 {

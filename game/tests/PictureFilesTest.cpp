@@ -22,18 +22,6 @@ Pixel PlacePixel(int x, int y) { return Pixel((x % 32) << 11 | (y % 64) << 5 | (
 
 class PictureFilesTest : public TempDirTest {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        SetPixelLayout(11, 5, 5, 6, 0, 5);
-        ResetDitherState();
-    }
-    void TearDown() override
-    {
-        SetPixelLayout(11, 5, 5, 6, 0, 5);
-        ResetDitherState();
-        TempDirTest::TearDown();
-    }
     // No dither (every channel sum is below 768), no key.
     static int32_t ReadPlain(const char* path, std::vector<Pixel>& dst, int w, int h, int fit, int tile)
     {

@@ -28,22 +28,6 @@ std::string Plain(uint8_t r, uint8_t g, uint8_t b, int w = 8, int h = 8)
 
 class SkinsTest : public TempDirTest {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        SetPixelLayout(11, 5, 5, 6, 0, 5);
-        ResetFrameBuffers();
-        ResetPictureState();
-        ResetLogForTest();
-    }
-    void TearDown() override
-    {
-        SetPixelLayout(11, 5, 5, 6, 0, 5);
-        ResetFrameBuffers();
-        ResetPictureState();
-        ResetLogForTest();
-        TempDirTest::TearDown();
-    }
     static void Files(const std::string& folder, std::initializer_list<const char*> names)
     {
         for (const char* n : names)

@@ -34,20 +34,11 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        ResetTextState();
-        ResetFrameBuffers();
-        SetPixelLayout(11, 5, 5, 6, 0, 5);
         const std::vector<uint8_t> font = TestFontBytes();
         BuildFont(font.data());
         for (int k = 0; k < 10; ++k)
             shades[k] = Pixel(0x100 + k);
         canvas.assign(size_t(ScreenWidth) * ScreenHeight, Background);
-    }
-    void TearDown() override
-    {
-        ResetTextState();
-        ResetFrameBuffers();
-        TempDirTest::TearDown();
     }
     int Changed() const
     {

@@ -112,7 +112,7 @@ TEST_F(ShellRun, StartWithoutCursorsOrFontEndsThroughTheErrorPath)
         EXPECT_EQ(log.find("MainLoopProc"), std::string::npos) << missing;
         std::filesystem::remove_all("ALPHA");
         std::filesystem::remove("tessaranlog.txt");
-        ResetLogForTest();
+        ResetLogState();
     }
 }
 
