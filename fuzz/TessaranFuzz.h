@@ -1,5 +1,6 @@
-// What the tessaran targets share: the shipped rules, and a few turns of a
-// new game played by a small player whose choices come from the input.
+// What the tessaran targets share: each input starts from the program's state
+// as before its start, the shipped rules, and a few turns of a new game
+// played by a small player whose choices come from the input.
 #pragma once
 
 #include <cstdint>
@@ -13,17 +14,60 @@
 #include "engine/Rules.h"
 #include "engine/TurnPhases.h"
 #include "persist/TablesFile.h"
+#include "platform/TestHooks.h"
 #include "render/DisplaySettings.h"
+#include "shell/ProgramState.h"
 #include "ui/Input.h"
 #include "ui/Screens.h"
 
 inline const char ShippedTables[] = TESSARAN_DATA_DIR "/ALPHA/tables.bin";
 
-// The shipped container and its rules parsed into the level blocks.
-inline void LoadShippedRules()
+// The program's state as before its start, with the generator's parameters
+// of the start-up and a clock that moves only when told: every input plays
+// from the same state.
+inline void FreshState()
 {
-    FUZZ_CHECK(TablesFile.Load(ShippedTables));
-    FUZZ_CHECK(GetGameRules() == 0);
+    static bool made = false;
+    static uint32_t p1, p2;
+    if (!made) {
+        InitGameRandom();
+        p1 = P1;
+        p2 = P2;
+        made = true;
+    }
+    ResetProgramState();
+    P1 = p1;
+    P2 = p2;
+    UseTestClock(1000000);
+}
+
+// The level blocks and maps that the shipped rules give, parsed once.
+struct ParsedRules {
+    int32_t blocks[LevelCount][LevelSlots];
+    char maps[LevelCount][LevelMapSize];
+};
+
+inline const ParsedRules& ShippedRules()
+{
+    static ParsedRules rules = [] {
+        FreshState();
+        FUZZ_CHECK(TablesFile.Load(ShippedTables));
+        FUZZ_CHECK(GetGameRules() == 0);
+        ParsedRules r;
+        std::memcpy(r.blocks, LevelBlock, sizeof r.blocks);
+        std::memcpy(r.maps, LevelMap, sizeof r.maps);
+        return r;
+    }();
+    return rules;
+}
+
+// FreshState with the shipped rules parsed.
+inline void FreshStateWithShippedRules()
+{
+    const ParsedRules& rules = ShippedRules();
+    FreshState();
+    std::memcpy(LevelBlock, rules.blocks, sizeof LevelBlock);
+    std::memcpy(LevelMap, rules.maps, sizeof LevelMap);
 }
 
 // The words of rules texts: each key with its "=", the line kinds, and
@@ -101,6 +145,7 @@ inline void PlayLevel(int32_t level, int32_t turns, uint32_t seed)
         }
         GameTurnProc();
         CheckPlanes();
+        AdvanceTestClock(20);  // a pass of the main loop
     }
 }
 

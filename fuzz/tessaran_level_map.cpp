@@ -7,8 +7,7 @@
 
 void FuzzSetUp()
 {
-    InitGameRandom();
-    LoadShippedRules();
+    FreshStateWithShippedRules();
     // A level byte and a whole map text.
     FuzzDefaultFlags.push_back("-max_len=864");
 }
@@ -29,13 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
+    FreshStateWithShippedRules();
     const int32_t level = data[0] & 3;
-    const int32_t keep = LevelBlock[level][SlotHasMap];
-    char* map = LevelMap[level];
-    std::memset(map, 0, LevelMapSize);
-    std::memcpy(map, data + 1, std::min(size - 1, size_t(LevelMapSize - 1)));
+    std::memset(LevelMap[level], 0, LevelMapSize);
+    std::memcpy(LevelMap[level], data + 1, std::min(size - 1, size_t(LevelMapSize - 1)));
     LevelBlock[level][SlotHasMap] = 1;
     PlayLevel(level, 3, InputHash(data, size));
-    LevelBlock[level][SlotHasMap] = keep;
     return 0;
 }

@@ -7,17 +7,9 @@
 
 #include "TessaranFuzz.h"
 
-namespace {
-
-int32_t Shipped[LevelCount][LevelSlots];
-
-}  // namespace
-
 void FuzzSetUp()
 {
-    InitGameRandom();
-    LoadShippedRules();
-    std::memcpy(Shipped, LevelBlock, sizeof Shipped);
+    FreshStateWithShippedRules();
     FuzzDefaultFlags.push_back("-max_len=277");
 }
 
@@ -26,7 +18,7 @@ void FuzzWriteSeeds(FuzzSeeds& seeds)
 {
     for (int32_t level = 0; level < LevelCount; ++level)
         seeds.Add("level" + std::to_string(level),
-                  char(level) + std::string(reinterpret_cast<const char*>(&Shipped[level][1]),
+                  char(level) + std::string(reinterpret_cast<const char*>(&LevelBlock[level][1]),
                                             ParameterKeyCount * sizeof(int32_t)));
 }
 
@@ -34,10 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
+    FreshStateWithShippedRules();
     const int32_t level = data[0] & 3;
-    std::memcpy(LevelBlock[level], Shipped[level], sizeof LevelBlock[level]);
     std::memcpy(&LevelBlock[level][1], data + 1, std::min(size - 1, ParameterKeyCount * sizeof(int32_t)));
     PlayLevel(level, 4, InputHash(data, size));
-    std::memcpy(LevelBlock[level], Shipped[level], sizeof LevelBlock[level]);
     return 0;
 }

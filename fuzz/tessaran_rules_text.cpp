@@ -3,12 +3,12 @@
 // defines.
 #include "TessaranFuzz.h"
 
-void FuzzSetUp() { InitGameRandom(); }
+void FuzzSetUp() { FreshState(); }
 
 void FuzzWriteSeeds(FuzzSeeds& seeds)
 {
     static char text[RulesBufferSize];
-    LoadShippedRules();
+    FUZZ_CHECK(TablesFile.Load(ShippedTables));
     const int32_t n = ReadRulesText(text, RulesTextMax);
     seeds.Add("shipped.txt", {text, size_t(n)});
     AddRulesWords(seeds);
@@ -16,6 +16,7 @@ void FuzzWriteSeeds(FuzzSeeds& seeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FreshState();
     if (ParseRulesCopy(reinterpret_cast<const char*>(data), size) == 0)
         PlayDefinedLevels(4, InputHash(data, size));
     return 0;

@@ -17,7 +17,7 @@ std::string InputFile;
 
 void FuzzSetUp()
 {
-    InitGameRandom();
+    FreshState();
     InputFile = "tables-" + std::to_string(getpid()) + ".bin";  // in the current directory
 }
 
@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FILE* f = std::fopen(InputFile.c_str(), "wb");
     FUZZ_CHECK(f && std::fwrite(data, 1, size, f) == size && std::fclose(f) == 0);
+    FreshState();
     TablesFile.Load(InputFile.c_str());
     ReadWebAddress();
     FUZZ_CHECK(std::strlen(WebAddress) < sizeof WebAddress);
@@ -34,6 +35,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadHelpText(help, FrameBytes);
     if (GetGameRules() == 0)
         PlayDefinedLevels(3, InputHash(data, size));
-    TablesFile.Release();
     return 0;
 }

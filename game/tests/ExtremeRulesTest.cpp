@@ -3,6 +3,7 @@
 // cannot hold plays like the largest one it can.
 #include <functional>
 
+#include "GameTest.h"
 #include "GameTestBoard.h"
 #include "engine/Random.h"
 
@@ -65,9 +66,13 @@ void ExpectSamePlay(const std::vector<TurnView>& a, const std::vector<TurnView>&
     }
 }
 
-class ExtremeRulesTest : public ::testing::Test {
+class ExtremeRulesTest : public GameTest {
 protected:
-    void SetUp() override { InitGameRandom(); }
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        InitGameRandom();
+    }
 };
 
 const std::string Board8 = BoardSize(8, 8) + "phnumcolors=4.0;\n";
