@@ -10,7 +10,13 @@ const char* const Puzzle[] = {"##.", "#.#", ".##"};
 
 } // namespace
 
-void FuzzSetUp() { PzmSetUp(); }
+void FuzzSetUp()
+{
+    PzmSetUp();
+    // Pictures up to some 80 x 80 points in 24 bits (any size in a header):
+    // larger ones mostly cost time on the board.
+    FuzzDefaultFlags.push_back("-max_len=20000");
+}
 
 // The blank puzzle as the export writes it, at two small window sizes.
 void FuzzWriteSeeds(FuzzSeeds& seeds)
