@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/MultimediaTimerTestHooks.h"
+#include "platform/TestHooks.h"
 
 namespace mm {
 
@@ -201,7 +201,7 @@ int32_t RunningTimers()
     return n;
 }
 
-void ResetTimersForTests()
+void ResetTimerState()
 {
     for (TimerSlot& s : Timers) {
         const uint32_t id = s.id.load();

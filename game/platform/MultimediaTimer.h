@@ -34,4 +34,7 @@ bool ChangePeriod(uint32_t id, uint32_t periodMs);
 // for itself.
 bool KillEvent(uint32_t id);
 
+// Kills every timer and goes back to real time.
+void ResetTimerState();
+
 }  // namespace mm

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/SoundDeviceTestHooks.h"
+#include "platform/TestHooks.h"
 
 namespace ds {
 
@@ -389,7 +389,7 @@ void RecordCalls(std::vector<DeviceCall>* log)
     CallLog = log;
 }
 
-void ResetSoundDeviceForTests()
+void ResetSoundDeviceState()
 {
     CloseDevice();
     std::lock_guard<std::mutex> lock(DeviceLock);

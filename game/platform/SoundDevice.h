@@ -98,4 +98,8 @@ void MixVoices(MixVoice* voices, int32_t count, int16_t* out, int32_t frames, in
 // below VolumeSilent).
 float AttenuationGain(int32_t hundredthsDb);
 
+// Closes the device and puts the tests' controls back: SDL output that
+// opens, no hardware buffers, nothing recorded.
+void ResetSoundDeviceState();
+
 }  // namespace ds

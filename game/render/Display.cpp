@@ -11,6 +11,7 @@
 #include "shell/Clock.h"
 #include "shell/Placeholders.h"
 #include "shell/Shell.h"
+#include "sound/SoundManager.h"
 
 namespace {
 

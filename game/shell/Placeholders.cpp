@@ -16,13 +16,6 @@
 void OpenRecords() {}
 void BuildStartMenu() {}
 
-// ---- sound and music: no sound output yet ----
-int32_t SoundSystemInit() { return 0; }
-void SoundSystemShutdown() {}
-void SoundStopForExit() {}
-void StartMusicFromConfig() {}
-void UpdateMusic() {}
-
 // ---- saved game, settings and appearance ----
 bool LoadLastGame()
 {

@@ -12,15 +12,6 @@
 void OpenRecords();
 void BuildStartMenu();
 
-// ---- sound and music ----
-int32_t SoundSystemInit();
-void SoundSystemShutdown();
-// Stops whatever the sound system started (its timer thread above all)
-// before the process ends.
-void SoundStopForExit();
-void StartMusicFromConfig();
-void UpdateMusic();
-
 // ---- saved game, settings and appearance ----
 // Reads the rules (the start fails without them); no saved game yet.
 bool LoadLastGame();

@@ -9,6 +9,8 @@
 #include "engine/RulesText.h"
 #include "persist/History.h"
 #include "persist/TablesFile.h"
+#include "platform/MultimediaTimer.h"
+#include "platform/SoundDevice.h"
 #include "platform/DirectDraw.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellOpen.h"
@@ -25,6 +27,8 @@
 #include "shell/Log.h"
 #include "shell/Placeholders.h"
 #include "shell/Shell.h"
+#include "sound/DsDriver.h"
+#include "sound/SoundManager.h"
 #include "ui/Input.h"
 #include "ui/Screens.h"
 
@@ -34,6 +38,12 @@ void ResetProgramState()
     // and the platform's objects and windows go after the game's handles.
     ResetDisplayState();
     dd::ResetDirectDrawState();
+    // The sound: the player shut down before its driver, the driver before
+    // the device and the timer it runs on.
+    ResetSoundState();
+    ResetDsDriverState();
+    ds::ResetSoundDeviceState();
+    mm::ResetTimerState();
     win::ResetWindowState();
     win::ResetMessageBoxState();
     win::ResetShellOpenState();

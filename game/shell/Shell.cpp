@@ -23,6 +23,7 @@
 #include "shell/Clock.h"
 #include "shell/Log.h"
 #include "shell/Placeholders.h"
+#include "sound/SoundManager.h"
 #include "ui/Input.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// The game's sound effects by index.
+// The game's sound effects: the table of effect files with their rates,
+// their loading and playing them on the two effect voices.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +21,22 @@ enum SoundEffect : int32_t {
     SoundScoreUp = 13,
 };
 
-// Plays effect k when sound is on.
+constexpr int32_t SoundEffectSlots = 16;
+constexpr int32_t SoundEffectCount = 14;
+
+struct SoundEffectEntry {
+    char name[16];  // file in SOUNDS\, zero-filled; empty for an unused slot
+    uint16_t rate;  // Hz
+};
+extern const SoundEffectEntry SoundEffectTable[SoundEffectSlots];
+
+// Plays effect k when sound is on and the effect is loaded.
 void PlaySoundEffect(int32_t k);
+// Plays effect k on the effect voices 30 and 31 in turn, 30 first: two can
+// sound at once, a third cuts the older one.
+void PlayEffectOnVoice(int32_t k);
+// Loads every named slot of the table; a missing effect takes nosound.wav,
+// and when that fails too a box asks whether to go on.
+void LoadSoundEffects();
+// Forgets the effects asked for so far (part of ResetSoundState).
+void ResetRequestedEffects();

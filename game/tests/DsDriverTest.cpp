@@ -7,10 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "GameTest.h"
 #include "SoundTestSetup.h"
-#include "platform/MultimediaTimerTestHooks.h"
-#include "platform/SoundDeviceTestHooks.h"
+#include "platform/MultimediaTimer.h"
+#include "platform/TestHooks.h"
 #include "sound/DsDriver.h"
+#include "tools/SoundRender.h"
 
 extern "C" {
 BOOL SL_Init(SAMPLOAD* s);
@@ -76,13 +78,11 @@ int ReaderGet(MREADER* r)
 }
 BOOL ReaderEof(MREADER* r) { return Self(r)->pos >= long(Self(r)->bytes.size()); }
 
-class DsDriverTest : public ::testing::Test {
+class DsDriverTest : public GameTest {
 protected:
     void SetUp() override
     {
-        ResetDsDriverState();
-        ds::ResetSoundDeviceForTests();
-        mm::ResetTimersForTests();
+        GameTest::SetUp();
         ds::UseOfflineDevice(true);
         mm::UseVirtualTime(true);
         savedPlayer = md_player;
@@ -92,10 +92,7 @@ protected:
     }
     void TearDown() override
     {
-        ds::RecordCalls(nullptr);
-        ResetDsDriverState();
-        ds::ResetSoundDeviceForTests();
-        mm::ResetTimersForTests();
+        GameTest::TearDown();
         md_player = savedPlayer;
         md_bpm = savedBpm;
         Tick = nullptr;
@@ -481,6 +478,28 @@ TEST_F(DsDriverTest, ALoopingVoiceIsPutBackIntoItsLoop)
     EXPECT_EQ(calls, (std::vector<DeviceCall>{{Call::SetPosition, b, 346}}));
     EXPECT_FALSE(DsVoices[3].state & VoiceWrap);
     EXPECT_TRUE(ds::IsPlaying(b));
+}
+
+TEST_F(DsDriverTest, ALoopedNoteDropsOutAtAVeryHighRate)
+{
+    // Checked once a 20 ms tick, the wrap keeps up while a tick covers less
+    // than the tail's margin: not so at 200,000 Hz, where the voice runs off
+    // its buffer and ends.
+    const struct {
+        uint32_t hz;
+        bool playing;
+    } cases[] = {{44100, true}, {100000, true}, {200000, false}};
+    ASSERT_EQ(DsInit(), 1);
+    ASSERT_EQ(DsPlayStart(), 1);
+    const int16_t h = Load(std::vector<int16_t>(400, 50), true, 100, 300);
+    for (const auto& c : cases) {
+        DsVoiceSetFrequency(3, c.hz);
+        DsVoicePlay(3, h, 0, 400, 100, 300, SF_LOOP);
+        OfflineClock clock;
+        std::vector<int16_t> pcm;
+        clock.Render(500, pcm);
+        EXPECT_EQ(DsVoices[3].buffer != 0, c.playing) << c.hz;
+    }
 }
 
 TEST_F(DsDriverTest, ATempoChangeReprogramsTheTimerAtTheNextApplication)

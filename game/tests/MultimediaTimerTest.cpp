@@ -10,16 +10,15 @@
 #include <thread>
 #include <vector>
 
+#include "GameTest.h"
 #include "platform/MultimediaTimer.h"
-#include "platform/MultimediaTimerTestHooks.h"
+#include "GameTest.h"
+#include "platform/MultimediaTimer.h"
+#include "platform/TestHooks.h"
 
 namespace {
 
-class MultimediaTimerTest : public ::testing::Test {
-protected:
-    void SetUp() override { mm::ResetTimersForTests(); }
-    void TearDown() override { mm::ResetTimersForTests(); }
-};
+using MultimediaTimerTest = GameTest;
 
 std::vector<uint64_t> CallTimes;
 uint32_t NextPeriod = 0;

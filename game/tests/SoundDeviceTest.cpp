@@ -4,9 +4,10 @@
 
 #include <vector>
 
+#include "GameTest.h"
 #include "SoundTestSetup.h"
 #include "platform/SoundDevice.h"
-#include "platform/SoundDeviceTestHooks.h"
+#include "platform/TestHooks.h"
 
 namespace {
 
@@ -127,14 +128,13 @@ TEST(SoundMixer, AttenuationGains)
     EXPECT_EQ(ds::AttenuationGain(-20000), 0.0f);
 }
 
-class SoundDeviceTest : public ::testing::Test {
+class SoundDeviceTest : public GameTest {
 protected:
     void SetUp() override
     {
-        ds::ResetSoundDeviceForTests();
+        GameTest::SetUp();
         ds::UseOfflineDevice(true);
     }
-    void TearDown() override { ds::ResetSoundDeviceForTests(); }
 
     static void Render(int32_t frames)
     {
@@ -248,9 +248,10 @@ TEST_F(SoundDeviceTest, CallsAreRecorded)
 
 // The presence test goes through SDL: its dummy driver is an output, a
 // driver that does not exist is none.
-TEST(SoundDevicePresence, FollowsWhetherSdlCanOpenAnOutput)
+using SoundDevicePresence = GameTest;
+
+TEST_F(SoundDevicePresence, FollowsWhetherSdlCanOpenAnOutput)
 {
-    ds::ResetSoundDeviceForTests();
     {
         ScopedAudioDriver none("no-such-output");
         EXPECT_FALSE(ds::IsPresent());
