@@ -4,13 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include <sys/resource.h>
-
 #include <cctype>
-#include <csignal>
 #include <functional>
 
 namespace {
@@ -360,32 +358,6 @@ TEST_F(Files, SaveOverALongerFileLeavesExactlyTheNewBytes)
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("game.pzm")});
 }
 
-namespace {
-
-// Lets no file in this process grow beyond the given size while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &Old);
-        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = Old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &Old);
-        std::signal(SIGXFSZ, OldHandler);
-    }
-
-private:
-    rlimit Old{};
-    void (*OldHandler)(int);
-};
-
-} // namespace
-
 TEST_F(Files, FailedSaveKeepsTheOldFileAndSaved)
 {
     struct Case {
@@ -423,6 +395,28 @@ TEST_F(Files, FailedSaveKeepsTheOldFileAndSaved)
     }
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("game.pzm"), QStringLiteral("puzzle.pzk")}))
         << "no temporary file is left behind";
+}
+
+// A device named as the file is written into, never replaced by a file:
+// the null device takes a game, the full one refuses a crossword with the box.
+TEST_F(Files, SavesToADeviceWriteIntoIt)
+{
+    OpenGameInPlay();
+    const QString null = NullDevice(dir.path()), full = FullDevice(dir.path());
+    {
+        MessageBoxLog boxes;
+        FileDialogLog dialogs({null, full});
+        form->N5Click();
+        EXPECT_TRUE(boxes.Boxes.empty());
+        EXPECT_EQ(form->Saved, 1);
+        form->N8Click();
+        ASSERT_EQ(boxes.Boxes.size(), 1u);
+        EXPECT_EQ(boxes.Boxes[0].Text, SaveError);
+    }
+    for (const QString& device : {null, full}) {
+        const QFileInfo info(device);
+        EXPECT_TRUE(info.exists() && !info.isFile()) << device.toStdString() << " is still a device";
+    }
 }
 
 TEST_F(Files, CommandsWithoutAPuzzleDoNothing)

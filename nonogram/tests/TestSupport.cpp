@@ -4,6 +4,11 @@
 
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 MessageBoxLog::MessageBoxLog(std::initializer_list<int> answers) : Answers(answers)
 {
     Previous = SetMessageBoxHandler([this](const TMessageBoxRequest& r) {
@@ -37,6 +42,36 @@ FileDialogLog::FileDialogLog(std::initializer_list<QString> answers) : Answers(a
 FileDialogLog::~FileDialogLog()
 {
     SetFileDialogHandler(Previous);
+}
+
+namespace {
+
+QString DeviceNode(const QString& folder, const char* name, unsigned minor)
+{
+    const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+    const QByteArray native = QFile::encodeName(path);
+    if (::geteuid() == 0 && ::mknod(native.constData(), S_IFCHR | 0666, makedev(1, minor)) == 0) {
+        // A folder on a file system without devices cannot serve.
+        const int fd = ::open(native.constData(), O_WRONLY);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        ::unlink(native.constData());
+    }
+    return QStringLiteral("/dev/") + QLatin1String(name);
+}
+
+} // namespace
+
+QString FullDevice(const QString& folder)
+{
+    return DeviceNode(folder, "full", 7);
+}
+
+QString NullDevice(const QString& folder)
+{
+    return DeviceNode(folder, "null", 3);
 }
 
 QImage PictureFrom(const std::vector<std::string>& rows)

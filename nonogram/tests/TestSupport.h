@@ -15,11 +15,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
 #include <deque>
 #include <ostream>
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 // Texts in test failures as text.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -65,6 +68,37 @@ public:
 private:
     QString Previous;
 };
+
+// Lets no file in this process grow beyond the given size while it lives: a
+// disk that fills up part way, also for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &Old);
+        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = Old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &Old);
+        std::signal(SIGXFSZ, OldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit Old{};
+    void (*OldHandler)(int);
+};
+
+// The full and the null device for writing: nodes of their own in the folder
+// when this process may make them (root), else the system's (which a user
+// cannot replace).
+QString FullDevice(const QString& folder);
+QString NullDevice(const QString& folder);
 
 // Records every message box shown while it lives and answers them in turn from
 // the given answers (then IDOK for an OK box, IDCANCEL for the others).

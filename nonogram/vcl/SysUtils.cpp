@@ -47,6 +47,17 @@ bool WriteWholeFile(const QString& fileName, const QByteArray& bytes)
 {
     if (fileName.isEmpty())
         return false;
+    const QFileInfo target(fileName);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        // A device or a pipe is written in place: a new file renamed over it
+        // would take its place.
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const bool written = file.write(bytes) == bytes.size();
+        file.close();
+        return written && file.error() == QFileDevice::NoError;
+    }
     QSaveFile file(fileName);
     // Unbuffered: a buffered write that the disk cuts short is not reported,
     // a direct one returns the shorter count.

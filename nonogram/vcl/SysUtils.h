@@ -18,5 +18,5 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray& bytes);
 // Replaces the file's contents with bytes: they are written to a new file
 // beside it, which takes the old one's place only when every byte was written
 // and the file was closed without an error. False (the old file untouched, no
-// new file left behind) otherwise.
+// new file left behind) otherwise. A device or a pipe is written in place.
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes);
