@@ -5,7 +5,9 @@
 
 #include "vcl/Printers.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPrinter>
@@ -147,6 +149,42 @@ TEST_F(Printing, PageShowsTheBlankPuzzleWhereFitToPagePutsIt)
     const QRgb edge = page.pixel(int(dark.left() + depth * cell), int(dark.top() + (depth + 3.5) * cell));
     EXPECT_TRUE(Dark(edge));
     EXPECT_LT(std::abs(qBlue(edge) - qRed(edge)), 40);
+}
+
+// A print whose file cannot be written (the disk fills up, or the device is
+// full) shows the print error box; the old file stays and no empty or partial
+// file is left behind.
+TEST_F(Printing, FileThatCannotBeWrittenShowsTheErrorAndLeavesNoFile)
+{
+    Open(TenByTen);
+    auto print = [&] {
+        MessageBoxLog boxes;
+        RunHandler([&] { form->N11Click(); });  // as the menu runs it
+        EXPECT_FALSE(Printer()->Printing());
+        if (boxes.Boxes.size() != 1u)
+            return QString();
+        EXPECT_TRUE(boxes.Boxes[0].ApplicationBox);
+        return boxes.Boxes[0].Text;
+    };
+    const QString error = QStringLiteral("Ошибка принтера: печать прервана");
+    {
+        FileSizeLimit full(200);
+        EXPECT_EQ(print(), error) << "a new file";
+        EXPECT_FALSE(QFile::exists(Path("page.pdf")));
+        WriteAll(Path("page.pdf"), "old page");
+        EXPECT_EQ(print(), error) << "over an old file";
+        EXPECT_EQ(ReadAll(Path("page.pdf")), QByteArray("old page"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"page.pdf"});
+
+    const QString device = FullDevice(dir.path());
+    Printer()->Device().setOutputFileName(device);
+    EXPECT_EQ(print(), error) << device.toStdString();
+    EXPECT_FALSE(QFileInfo(device).isFile()) << "the device stays a device";
+
+    Printer()->Device().setOutputFileName(Path("page.pdf"));
+    EXPECT_EQ(print(), QString());
+    EXPECT_TRUE(ReadAll(Path("page.pdf")).startsWith("%PDF"));
 }
 
 TEST_F(Printing, SetUpIsUsedByTheNextPrint)

@@ -1,6 +1,7 @@
 #include "vcl/Printers.h"
 
 #include "vcl/Forms.h"
+#include "vcl/SysUtils.h"
 
 #include <QCoreApplication>
 #include <QPrinter>
@@ -12,18 +13,40 @@ TPrinter::~TPrinter()
     Abort();
 }
 
+namespace {
+
+const QString CannotStartText = QStringLiteral(
+    "Не удаётся начать печать: принтер не выбран или недоступен. Выберите его в настройке принтера.");
+const QString PrintErrorText = QStringLiteral("Ошибка принтера: печать прервана");
+
+} // namespace
+
 void TPrinter::BeginDoc()
 {
     if (Painter.isActive())
         throw Exception(QStringLiteral("Печать уже идёт"));
-    // Without a printer Qt prints to a PDF file; with no file named, a failed
-    // start would leave the printer marked busy for good.
-    const bool noOutput = QtPrinter->outputFormat() == QPrinter::PdfFormat
-                       && QtPrinter->outputFileName().isEmpty();
     QtPrinter->setDocName(Title);
-    if (noOutput || !Painter.begin(QtPrinter.get()))
-        throw Exception(QStringLiteral("Не удаётся начать печать: принтер не выбран или "
-                                       "недоступен. Выберите его в настройке принтера."));
+    if (QtPrinter->outputFormat() != QPrinter::PdfFormat) {
+        if (!Painter.begin(QtPrinter.get()))
+            throw Exception(CannotStartText);
+        PageCanvas.Painter = &Painter;
+        return;
+    }
+    // Without a printer Qt prints to a PDF file, which must be named.
+    if (QtPrinter->outputFileName().isEmpty())
+        throw Exception(CannotStartText);
+    OutputFile = QtPrinter->outputFileName();
+    OutputBytes.clear();
+    OutputBuffer.setBuffer(&OutputBytes);
+    OutputBuffer.open(QIODevice::WriteOnly);
+    OutputWriter = std::make_unique<QPdfWriter>(&OutputBuffer);
+    OutputWriter->setResolution(QtPrinter->resolution());
+    OutputWriter->setPageLayout(QtPrinter->pageLayout());
+    OutputWriter->setTitle(Title);
+    if (!Painter.begin(OutputWriter.get())) {
+        DropFileJob();
+        throw Exception(CannotStartText);
+    }
     PageCanvas.Painter = &Painter;
 }
 
@@ -32,30 +55,54 @@ void TPrinter::EndDoc()
     if (!Painter.isActive())
         return;
     PageCanvas.Painter = nullptr;
+    if (OutputWriter) {
+        const bool ended = Painter.end();
+        const QString file = OutputFile;
+        const QByteArray bytes = OutputBytes;
+        DropFileJob();
+        if (!ended || !WriteWholeFile(file, bytes))
+            throw Exception(PrintErrorText);
+        return;
+    }
     const bool failed = QtPrinter->printerState() == QPrinter::Error;
     if (failed || !Painter.end()) {
         Abort();
-        throw Exception(QStringLiteral("Ошибка принтера: печать прервана"));
+        throw Exception(PrintErrorText);
     }
 }
 
 void TPrinter::Abort()
 {
     PageCanvas.Painter = nullptr;
+    if (OutputWriter) {
+        if (Painter.isActive())
+            Painter.end();
+        DropFileJob();
+        return;
+    }
     if (Painter.isActive()) {
         QtPrinter->abort();
         Painter.end();
     }
 }
 
+void TPrinter::DropFileJob()
+{
+    OutputWriter.reset();
+    OutputBuffer.close();
+    OutputBuffer.setBuffer(nullptr);
+    OutputBytes.clear();
+    OutputFile.clear();
+}
+
 int TPrinter::PageWidth() const
 {
-    return QtPrinter->width();
+    return OutputWriter ? OutputWriter->width() : QtPrinter->width();
 }
 
 int TPrinter::PageHeight() const
 {
-    return QtPrinter->height();
+    return OutputWriter ? OutputWriter->height() : QtPrinter->height();
 }
 
 void TPrinterCanvas::StretchDraw(const TRect& r, const TBitmap& source)

@@ -5,7 +5,9 @@
 
 #include "vcl/Graphics.h"
 
+#include <QBuffer>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QString>
 
 #include <memory>
@@ -43,7 +45,10 @@ public:
     // Starts a job; throws Exception when the printer cannot start one.
     void BeginDoc();
     // Ends the job; throws Exception (the job is then aborted) when the
-    // printer reports an error.
+    // printer reports an error. A job printed to a file is drawn in memory and
+    // written out whole here, as a save is: when the file cannot be written
+    // (a full disk, a folder that does not exist), the old file stays, no
+    // empty or partial one is left, and Exception is thrown.
     void EndDoc();
     // Drops the running job; nothing when none runs.
     void Abort();
@@ -56,7 +61,14 @@ public:
     TPrinterCanvas& Canvas() { return PageCanvas; }
 
 private:
+    void DropFileJob();
+
     std::unique_ptr<QPrinter> QtPrinter;
+    // The running job when it goes to a file: its PDF in memory.
+    QString OutputFile;
+    QByteArray OutputBytes;
+    QBuffer OutputBuffer;
+    std::unique_ptr<QPdfWriter> OutputWriter;
     QPainter Painter;
     TPrinterCanvas PageCanvas;
 };
