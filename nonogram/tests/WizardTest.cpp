@@ -5,8 +5,12 @@
 #include "Unit3.h"
 #include "Unit5.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -243,6 +247,45 @@ TEST_F(Wizard, BrowseButtonsFillTheNameAndSelectTheirWay)
     wizard->Button1Click();
     EXPECT_EQ(Marks(*form), (Rows{"...", "..."}));
     EXPECT_FALSE(wizard->Visible());
+}
+
+// The wizard stays on top of the main window, whose dialogs its "..." buttons
+// run: each dialog opens over the wizard and stays on top as well, so that
+// the wizard does not hide it.
+TEST_F(Wizard, BrowseDialogsOpenAboveTheWizard)
+{
+    form->Show();
+    wizard->Show();
+    const TFileDialogHandler previous = SetFileDialogHandler({});  // the real dialogs
+    for (QPushButton* button : {wizard->Button4, wizard->Button5, wizard->Button6}) {
+        // What the dialog shows itself as, seen while it is up.
+        int dialogs = 0;
+        QWidget* owner = nullptr;
+        bool onTop = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                    ++dialogs;
+                    owner = dialog->parentWidget();
+                    onTop = dialog->windowFlags() & Qt::WindowStaysOnTopHint;
+                    dialog->reject();
+                }
+        });
+        poll.start(10);
+        if (button == wizard->Button6)
+            wizard->RadioButton2->click();
+        // The user clicks in the wizard.
+        wizard->activateWindow();
+        QCoreApplication::processEvents();
+        button->click();
+        poll.stop();
+        ASSERT_EQ(dialogs, 1) << button->objectName().toStdString();
+        EXPECT_EQ(owner, wizard) << "the dialog belongs to the wizard";
+        EXPECT_TRUE(onTop);
+    }
+    SetFileDialogHandler(previous);
+    wizard->Hide();
 }
 
 TEST_F(Wizard, AFileThatCannotBeReadIsReportedByItsLoader)

@@ -3,6 +3,7 @@
 #include "vcl/Printers.h"
 #include "vcl/SysUtils.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -137,6 +138,26 @@ QString Suffix(const QString& defaultExt)
     return ext;
 }
 
+// The window a dialog opens over: the program's window the user works in
+// (the one whose button or menu opened it), else the form the dialog belongs
+// to. While a window of the program that stays on top is up (the wizard runs
+// the main window's dialogs), the dialog stays on top too, so that no such
+// window hides it.
+QWidget* DialogOwner(QWidget* component)
+{
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : component->window();
+}
+
+void StandAboveOwner(QDialog& dialog)
+{
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != &dialog && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint)) {
+            dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            return;
+        }
+}
+
 } // namespace
 
 TFileDialogHandler SetFileDialogHandler(TFileDialogHandler handler)
@@ -188,7 +209,9 @@ bool TOpenDialog::Execute()
     QString caption = Title;
     if (caption.isEmpty())
         caption = kind == fdSave ? QStringLiteral("Сохранить как") : QStringLiteral("Открыть");
-    QFileDialog dialog(window(), caption);
+    QWidget* owner = DialogOwner(this);
+    QFileDialog dialog(owner, caption);
+    StandAboveOwner(dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::ApplicationModal);
     if (kind == fdSave) {
@@ -242,7 +265,9 @@ bool TPrinterSetupDialog::Execute()
         return PrinterHandler()(printer);
 
     UseRussianDialogTexts();
-    QPrintDialog dialog(&printer, window());
+    QWidget* owner = DialogOwner(this);
+    QPrintDialog dialog(&printer, owner);
+    StandAboveOwner(dialog);
     dialog.setWindowTitle(QStringLiteral("Настройка принтера"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setWindowModality(Qt::ApplicationModal);
