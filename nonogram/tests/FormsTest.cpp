@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -130,6 +131,36 @@ TEST(Forms, PropertiesFromTheFormDescription)
     EXPECT_EQ(main.WindowState(), TForm::wsMaximized);
     EXPECT_EQ(main.MainPicture->objectName(), QStringLiteral("MainPicture"));
     EXPECT_FALSE(main.BackupPicture->isVisibleTo(&main));
+}
+
+// A form that opens maximised fills the work area; un-maximised it lies in
+// the work area with its frame (its title bar on the screen), and it can be
+// maximised again.
+TEST(Forms, MaximisedFormRestoresInsideTheWorkArea)
+{
+    EventForm form;
+    form.setWindowState(TForm::wsMaximized);
+    form.Show();
+    QCoreApplication::processEvents();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(form.isMaximized());
+    EXPECT_TRUE(area.contains(form.frameGeometry())) << "maximised";
+    EXPECT_GE(form.width(), area.width() * 3 / 4);
+
+    form.setWindowState(TForm::wsNormal);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form.isMaximized());
+    const QRect normal = form.frameGeometry();
+    EXPECT_TRUE(area.contains(normal)) << "normal frame " << normal.x() << "," << normal.y() << " "
+                                       << normal.width() << "x" << normal.height();
+    EXPECT_LT(normal.width(), area.width()) << "a window of its own size";
+    EXPECT_GT(form.geometry().top(), area.top()) << "room for the title bar";
+
+    form.setWindowState(TForm::wsMaximized);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isMaximized());
+    EXPECT_TRUE(area.contains(form.frameGeometry()));
+    EXPECT_GE(form.width(), area.width() * 3 / 4);
 }
 
 TEST(Forms, ProgressBarStopsAtItsMaximum)

@@ -230,9 +230,20 @@ void TForm::PlaceBeforeShowing()
     if (Border != bsSizeable)
         setFixedSize(size());
     if (State == wsMaximized) {
-        // Fill the work area even where no window manager maximises windows.
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            setGeometry(screen->availableGeometry());
+        // The form opens maximised. Its normal place, where un-maximising takes
+        // it, lies inside the work area with room for its frame and title bar
+        // (a sixteenth of the area on each side, or the frame it had when
+        // shown before, if larger); where no window manager maximises
+        // windows, that nearly fills the area.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            const QRect frame = frameGeometry(), inside = geometry();
+            const QMargins room(std::max(area.width() / 16, inside.left() - frame.left()),
+                                std::max(area.height() / 16, inside.top() - frame.top()),
+                                std::max(area.width() / 16, frame.right() - inside.right()),
+                                std::max(area.height() / 16, frame.bottom() - inside.bottom()));
+            setGeometry(area.marginsRemoved(room));
+        }
     }
     if (!PositionDue)
         return;
