@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 TForm1* Form1 = nullptr;
 
@@ -788,18 +789,51 @@ bool SizesFit(const QByteArray& bytes, qint64 cellBytes, qint64 trailerBytes, in
     return true;
 }
 
+// A game file as the program writes it: sizes of a puzzle, solutions 0 or 1,
+// marks 0..2, struck flags and the win flag 0 or 1, and clue numbers and
+// depths exactly those its solution gives (as a build or a crossword load
+// derives them), so that the loaded puzzle can be drawn, clicked and won.
 bool GameFileValid(const QByteArray& bytes, int& height, int& width)
 {
     if (!SizesFit(bytes, GameCellBytes, GameTrailerBytes, height, width))
         return false;
-    const auto* cell = reinterpret_cast<const unsigned char*>(bytes.constData()) + HeaderBytes;
-    for (qint64 i = 0; i < qint64(height) * width; ++i, cell += GameCellBytes)
-        if (cell[0] > 1 || cell[1] > csCrossed)
+    const int h = height, w = width;
+    const auto* cells = reinterpret_cast<const unsigned char*>(bytes.constData()) + HeaderBytes;
+    auto cell = [&](int r, int c) { return cells + GameCellBytes * (qint64(r) * w + c); };
+    for (qint64 i = 0; i < qint64(h) * w; ++i) {
+        const unsigned char* p = cells + GameCellBytes * i;
+        if (p[0] > 1 || p[1] > csCrossed || p[3] > 1 || p[5] > 1)
             return false;
-    const qint64 trailer = HeaderBytes + GameCellBytes * height * width;
-    const std::int32_t rowDepth = Int32At(bytes, trailer + 1);
-    const std::int32_t columnDepth = Int32At(bytes, trailer + 5);
-    return rowDepth >= 0 && rowDepth <= width && columnDepth >= 0 && columnDepth <= height;
+    }
+    const qint64 trailer = HeaderBytes + GameCellBytes * h * w;
+    if (static_cast<unsigned char>(bytes[trailer]) > 1)
+        return false;
+
+    // The clues of each line derived afresh and compared slot by slot; byte
+    // 2 of a cell record is its row clue, byte 4 its column clue.
+    std::vector<ClueCell> derived(std::max(h, w));
+    auto lineMatches = [&](int n, auto painted, auto stored, int& depth) {
+        std::fill_n(derived.begin(), n, ClueCell{0, 0});
+        const int runs = WriteLineClues(
+            n, painted, [&](int s) -> ClueCell& { return derived[size_t(s)]; }, [] {});
+        depth = std::max(depth, runs);
+        for (int s = 0; s < n; ++s)
+            if (derived[size_t(s)].RunLength != stored(s))
+                return false;
+        return true;
+    };
+    int rowDepth = 0, columnDepth = 0;
+    for (int r = 0; r < h; ++r)
+        if (!lineMatches(
+                w, [&](int i) { return cell(r, i)[0] != 0; }, [&](int s) { return cell(r, s)[2]; },
+                rowDepth))
+            return false;
+    for (int c = 0; c < w; ++c)
+        if (!lineMatches(
+                h, [&](int i) { return cell(i, c)[0] != 0; }, [&](int s) { return cell(s, c)[4]; },
+                columnDepth))
+            return false;
+    return Int32At(bytes, trailer + 1) == rowDepth && Int32At(bytes, trailer + 5) == columnDepth;
 }
 
 bool CrosswordFileValid(const QByteArray& bytes, int& height, int& width)

@@ -275,6 +275,21 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"game row depth -1", true, Header(RowDepthAt, -1)},
         RefusedFile{"game column depth H + 1", true, Header(ColumnDepthAt, 3)},
         RefusedFile{"game column depth -1", true, Header(ColumnDepthAt, -1)},
+        // Clue numbers, depths and flags that no save writes: the solution
+        // "#.#", "##." gives the row runs 1 1 and 2 (depth 2) and the column
+        // runs 2, 1, 1 (depth 1).
+        RefusedFile{"game row clue 200", true, Byte(8 + 6 * 2 + 2, 200)},
+        RefusedFile{"game row clue in an empty slot", true, Byte(8 + 6 * 3 + 2, 1)},
+        RefusedFile{"game column clue 1 for a run of 2", true, Byte(8 + 6 * 3 + 4, 1)},
+        RefusedFile{"game solution without its clues", true, Byte(8 + 6 * 1, 1)},
+        RefusedFile{"game row depth 0", true, Header(RowDepthAt, 0)},
+        RefusedFile{"game row depth W", true, Header(RowDepthAt, 3)},
+        RefusedFile{"game column depth 0", true, Header(ColumnDepthAt, 0)},
+        RefusedFile{"game column depth H", true, Header(ColumnDepthAt, 2)},
+        RefusedFile{"game row struck 7", true, Byte(8 + 3, 7)},
+        RefusedFile{"game column struck 2", true, Byte(8 + 6 * 4 + 5, 2)},
+        RefusedFile{"game win flag 2", true, Byte(44, 2)},
+        RefusedFile{"game win flag 255", true, Byte(44, 255)},
         RefusedFile{"crossword one byte short", false, [](QByteArray& b) { b.chop(1); }},
         RefusedFile{"crossword one byte long", false, [](QByteArray& b) { b.append('\0'); }},
         RefusedFile{"crossword height 0", false, Header(0, 0)},
@@ -290,6 +305,44 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return name;
     });
+
+// Every game the program saves loads again, byte for byte: a fresh build, a
+// game in play with struck clues and its win, a restart that keeps full lines,
+// a loaded crossword, a puzzle without any filled cell and one of a single cell.
+TEST_F(Files, EverySavedGameLoads)
+{
+    const std::vector<std::function<void()>> states = {
+        [&] { Open({"#.#", "##."}); },
+        [&] { OpenGameInPlay(); },
+        [&] {
+            Open({"#####", "#.#.#", "#####"});
+            form->Options->bLetLinesLiveWhenNewGame = 1;
+            SetMarks(*form, {"#####", ".....", "#####"});
+            form->N19Click();
+            form->Options->bLetLinesLiveWhenNewGame = 0;
+        },
+        [&] {
+            Open({"##.", ".##", "#.#"});
+            WriteAll(Path("p.pzk"), form->CrosswordFileBytes());
+            form->OpenDialog3->FileName = Path("p.pzk");
+            ASSERT_TRUE(form->LoadCrossword());
+            SetMarks(*form, {"x#.", "...", "..#"});
+        },
+        [&] { Open({"...", "..."}); },
+        [&] { Open({"#"}); },
+    };
+    for (size_t i = 0; i < states.size(); ++i) {
+        states[i]();
+        const QByteArray saved = form->GameFileBytes();
+        WriteAll(Path("g.pzm"), saved);
+        Open({"#.", ".#"});
+        MessageBoxLog boxes;
+        form->OpenDialog2->FileName = Path("g.pzm");
+        EXPECT_TRUE(form->LoadGame()) << "state " << i;
+        EXPECT_TRUE(boxes.Boxes.empty()) << "state " << i;
+        EXPECT_EQ(form->GameFileBytes(), saved) << "state " << i;
+    }
+}
 
 TEST_F(Files, FilesThatCannotBeOpenedAreRefused)
 {
