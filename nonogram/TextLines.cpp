@@ -8,7 +8,7 @@
 
 TextLineReader::TextLineReader(const QString& path) : File(path)
 {
-    Open = File.open(QIODevice::ReadOnly);
+    Open = OpenForReading(File);
 }
 
 int TextLineReader::Next()

@@ -125,6 +125,23 @@ TEST_F(OptionsFixture, MissingFileShowsTheBoxKeepsTheDefaultsAndWritesNothing)
     EXPECT_EQ(main->Options->bAnyWinVariant, 1) << "the main window's own settings are back";
 }
 
+// The compiled copy is written but cannot be opened again: its box, and the
+// defaults whatever pzm.cfg says.
+TEST_F(OptionsFixture, CompiledCopyThatCannotBeOpenedGivesItsBoxAndTheDefaults)
+{
+    WriteAll(QStringLiteral("pzm.cfg"),
+             "bAnyWinVariant=\"0\"\r\nbLetLinesLiveWhenNewGame=\"1\"\r\nbTipsWindow=\"0\"\r\n[end]\r\n");
+    const UnreadableFiles unreadable({QStringLiteral("pzm.cfg.tmp")});
+    MessageBoxLog log;
+    TOptionsForm& f = Create();
+    ASSERT_EQ(log.Boxes.size(), 1u);
+    EXPECT_EQ(log.Boxes[0].Text, QStringLiteral("Невозможно открыть откомпилированный файл! "
+                                                 "Все установки будут по умолчанию"));
+    EXPECT_EQ(log.Boxes[0].Caption, QStringLiteral("Ошибка!"));
+    EXPECT_EQ(Settings(f), (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(Controls(f), (std::vector<int>{0, 0, 1}));
+}
+
 TEST_F(OptionsFixture, ReadsWhatTheFileSays)
 {
     struct Case {

@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <memory>
 #include <cstddef>
 #include <cstring>
 
@@ -399,6 +400,29 @@ TEST(Help, WindowShowsTheManualBesideTheProgram)
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_TRUE(boxes.Boxes[0].Text.contains(QStringLiteral("/nonexistent/pzm.hlp")));
     EXPECT_FALSE(window->isVisible());
+}
+
+// The help file beside the program exists but cannot be read: "Помощь" shows
+// the box naming it, and no help window opens.
+TEST(Help, UnreadableHelpFileGivesItsBoxAndNoWindow)
+{
+    // The help file beside this test program, as the one beside pzm.
+    const QString manual = SiblingFileName(QStringLiteral("hlp"));
+    QFile::remove(manual);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PZM_PROGRAM_DIR "/pzm.hlp"), manual));
+    const std::unique_ptr<const QString, void (*)(const QString*)> removed(
+        &manual, [](const QString* file) { QFile::remove(*file); });
+    if (QTextBrowser* window = HelpWindow())
+        window->hide();
+    TForm1 form;
+    const UnreadableFiles unreadable({QFileInfo(manual).fileName()});
+    MessageBoxLog boxes;
+    form.N15Click();
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text, QStringLiteral("Не удается открыть файл справки ") + manual);
+    EXPECT_EQ(boxes.Boxes[0].Caption, QStringLiteral("Помощь"));
+    EXPECT_EQ(boxes.Boxes[0].Flags, MB_OK | MB_ICONERROR);
+    EXPECT_TRUE(!HelpWindow() || !HelpWindow()->isVisible());
 }
 
 TEST(Help, WindowsFileNamesAreFoundWhateverTheirCase)

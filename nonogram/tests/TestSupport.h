@@ -6,12 +6,14 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "vcl/Dialogs.h"
+#include "vcl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -99,6 +101,25 @@ private:
 // cannot replace).
 QString FullDevice(const QString& folder);
 QString NullDevice(const QString& folder);
+
+// Makes the files of the given names (compared by their last part) fail to
+// open for reading while it lives.
+class UnreadableFiles {
+public:
+    explicit UnreadableFiles(QStringList names) : Names(std::move(names))
+    {
+        Previous = SetReadRefusal([this](const QString& file) {
+            return Names.contains(QFileInfo(file).fileName());
+        });
+    }
+    ~UnreadableFiles() { SetReadRefusal(Previous); }
+    UnreadableFiles(const UnreadableFiles&) = delete;
+    UnreadableFiles& operator=(const UnreadableFiles&) = delete;
+
+private:
+    QStringList Names;
+    TReadRefusal Previous;
+};
 
 // Records every message box shown while it lives and answers them in turn from
 // the given answers (then IDOK for an OK box, IDCANCEL for the others).

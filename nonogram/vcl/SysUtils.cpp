@@ -34,10 +34,34 @@ QString ExistingFileName(const QString& fileName)
     return path;
 }
 
+namespace {
+
+TReadRefusal& ReadRefusal()
+{
+    static TReadRefusal refusal;
+    return refusal;
+}
+
+} // namespace
+
+TReadRefusal SetReadRefusal(TReadRefusal refusal)
+{
+    TReadRefusal previous = std::move(ReadRefusal());
+    ReadRefusal() = std::move(refusal);
+    return previous;
+}
+
+bool OpenForReading(QFile& file)
+{
+    if (ReadRefusal() && ReadRefusal()(file.fileName()))
+        return false;
+    return file.open(QIODevice::ReadOnly);
+}
+
 bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray& bytes)
 {
     QFile file(ExistingFileName(fileName));
-    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (fileName.isEmpty() || !OpenForReading(file))
         return false;
     bytes = file.read(maxBytes + 1);
     return file.error() == QFileDevice::NoError && bytes.size() <= maxBytes;

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+
+#include <functional>
 
 // The name of the existing file that fileName names when letters may differ
 // in case (names in the program's texts and typed by players do not always
@@ -10,6 +13,16 @@
 // regard to case where the exact name does not exist.
 // fileName itself when it exists or nothing matches.
 QString ExistingFileName(const QString& fileName);
+
+// Test hook: asked before the layer opens a file for reading; true makes the
+// open fail as it does for a file the user may not read (which a test cannot
+// make on disk for root). An empty hook restores the plain opens; the
+// previous hook is returned.
+using TReadRefusal = std::function<bool(const QString& fileName)>;
+TReadRefusal SetReadRefusal(TReadRefusal refusal);
+
+// Opens the file for reading, unless the test hook refuses it.
+bool OpenForReading(QFile& file);
 
 // Reads the whole file (found as ExistingFileName finds it) into bytes; false when it cannot be opened or read, or
 // holds more than maxBytes (nothing beyond them is read then).
