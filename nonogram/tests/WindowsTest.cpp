@@ -14,19 +14,6 @@
 
 namespace {
 
-// The numbers the two windows draw for a count at a clock second.
-int CongratulationNumber(std::int64_t second, int count)
-{
-    SeedRandom(std::uint32_t(second));
-    return RandomBelow(count) + 1;
-}
-
-int TipNumber(std::int64_t second, int count)
-{
-    SeedRandom(std::uint32_t(second));
-    return ShortRandom() % count + 1;
-}
-
 const QString DefaultCongratulation =
     QStringLiteral("ПОЗДРАВЛЯЕМ С ВЫИГРЫШЕМ! ПОПРОБУЙТЕ СЛОЖНЕЕ...");
 const QString TipFailure = QStringLiteral(
@@ -91,34 +78,34 @@ TEST(MessageWindows, FormDescriptions)
 
 namespace {
 
+// The clock seconds of the picks. The numbers drawn at them, worked out from
+// the generator for each count: the congratulation's RandomBelow(n) + 1 gives
+// 3 2 1 3 for n = 3, 1 1 2 2 for n = 2, 2 1 4 1 for n = 5; the tip's
+// ShortRandom() % n + 1 gives 1 1 1 4 for n = 4, 1 3 1 1 for n = -3,
+// 37 13 9 4 for n = 40.
+const std::int64_t PickSeconds[] = {1000000000, 1000000003, 1000000004, 1000000006};
+
 struct PickCase {
     const char* what;
-    QByteArray file;             // UTF-8, written as Windows-1251
-    int count;                   // the count the number is drawn from; 0: no draw
-    std::vector<QString> texts;  // the text of each number from 1
+    QByteArray file;                // UTF-8, written as Windows-1251
+    std::vector<QString> expected;  // the text shown at each of the PickSeconds
 };
 
-// Each case at several clock seconds: the text of the number drawn, or the
-// window's fallback text.
-template <class Pick, class Number>
-void CheckPicks(const std::vector<PickCase>& cases, Pick pick, Number number, const QString& fallback)
+// Each file at the four clock seconds, then a missing file and two picks in
+// one second.
+template <class Pick>
+void CheckPicks(const std::vector<PickCase>& cases, Pick pick, const QString& fallback)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("texts"));
     for (const PickCase& c : cases) {
         WriteAll(path, ToWindows1251(QString::fromUtf8(c.file)));
-        for (std::int64_t second : {1000000000LL, 1000000007LL, 1234567890LL, 1700000003LL}) {
+        std::vector<QString> got;
+        for (std::int64_t second : PickSeconds) {
             FixedClock clock(second);
-            const QString got = pick(path);
-            if (c.count == 0) {
-                EXPECT_EQ(got, fallback) << c.what;
-                continue;
-            }
-            const int k = number(second, c.count);
-            ASSERT_GE(k, 1) << c.what;
-            ASSERT_LE(k, int(c.texts.size())) << c.what;
-            EXPECT_EQ(got, c.texts[size_t(k - 1)]) << c.what << " k=" << k;
+            got.push_back(pick(path));
         }
+        EXPECT_EQ(got, c.expected) << c.what;
     }
     EXPECT_EQ(pick(dir.filePath(QStringLiteral("missing"))), fallback);
     // Within one second the same text comes again.
@@ -131,43 +118,42 @@ void CheckPicks(const std::vector<PickCase>& cases, Pick pick, Number number, co
 
 TEST(MessageWindows, CongratulationPicks)
 {
+    const QString one = QStringLiteral("один"), two = QStringLiteral("два"),
+                  three = QStringLiteral("три"), none, d = DefaultCongratulation;
     const QByteArray longLine(300, 'a');
+    const QString cut(254, QLatin1Char('a'));
     CheckPicks(
         {
-            {"three texts", "3\r\nодин\r\nдва\r\nтри\r\n", 3,
-             {QStringLiteral("один"), QStringLiteral("два"), QStringLiteral("три")}},
-            {"bare LF and a blank before the count", " 2\nx y\nz", 2,
-             {QStringLiteral("x y"), QStringLiteral("z")}},
-            {"more counted than there are", "5\r\nодин\r\nдва\r\n", 5,
-             {QStringLiteral("один"), QStringLiteral("два"), QString(), QString(), QString()}},
-            {"a long line is cut and ends the file", "3\r\nодин\r\n" + longLine + "\r\nтри\r\n", 3,
-             {QStringLiteral("один"), QString(254, QLatin1Char('a')), QString()}},
-            {"count 0", "0\r\nодин\r\n", 0, {}},
-            {"negative count", "-2\r\nодин\r\nдва\r\n", 0, {}},
-            {"no number", "много\r\nодин\r\n", 0, {}},
-            {"empty file", "", 0, {}},
+            {"three texts", "3\r\nодин\r\nдва\r\nтри\r\n", {three, two, one, three}},
+            {"bare LF and a blank before the count", " 2\nx y\nz",
+             {QStringLiteral("x y"), QStringLiteral("x y"), QStringLiteral("z"), QStringLiteral("z")}},
+            {"more counted than there are", "5\r\nодин\r\nдва\r\n", {two, one, none, one}},
+            {"a long line is cut and ends the file", "3\r\nодин\r\n" + longLine + "\r\nтри\r\n",
+             {none, cut, one, none}},
+            {"count 0", "0\r\nодин\r\n", {d, d, d, d}},
+            {"negative count", "-2\r\nодин\r\nдва\r\n", {d, d, d, d}},
+            {"no number", "много\r\nодин\r\n", {d, d, d, d}},
+            {"empty file", "", {d, d, d, d}},
         },
-        TForm4::Congratulation, CongratulationNumber, DefaultCongratulation);
+        TForm4::Congratulation, DefaultCongratulation);
 }
 
 TEST(MessageWindows, TipPicks)
 {
-    std::vector<QString> mostlyEmpty(40);
-    mostlyEmpty[0] = QStringLiteral("а");
+    const QString a = QStringLiteral("а"), v = QStringLiteral("в"), g = QStringLiteral("г"), none,
+                  f = TipFailure;
+    const QString cut(2046, QLatin1Char('c'));
     CheckPicks(
         {
-            {"four tips", "4\r\nа\r\nб\r\n" + QByteArray(2000, 'b') + "\r\nг\r\n", 4,
-             {QStringLiteral("а"), QStringLiteral("б"), QString(2000, QLatin1Char('b')),
-              QStringLiteral("г")}},
-            {"a tip is cut after 2046 characters", "1\r\n" + QByteArray(3000, 'c') + "\r\n", 1,
-             {QString(2046, QLatin1Char('c'))}},
-            {"negative count: among the first three", "-3\r\nа\r\nб\r\nв\r\nг\r\n", -3,
-             {QStringLiteral("а"), QStringLiteral("б"), QStringLiteral("в")}},
-            {"more counted than there are", "40\r\nа\r\n", 40, mostlyEmpty},
-            {"count 0", "0\r\nа\r\n", 0, {}},
-            {"not a number", "советы\r\nа\r\n", 0, {}},
+            {"four tips", "4\r\nа\r\nб\r\n" + QByteArray(2000, 'b') + "\r\nг\r\n", {a, a, a, g}},
+            {"a tip is cut after 2046 characters", "1\r\n" + QByteArray(3000, 'c') + "\r\n",
+             {cut, cut, cut, cut}},
+            {"negative count: among the first three", "-3\r\nа\r\nб\r\nв\r\nг\r\n", {a, v, a, a}},
+            {"more counted than there are", "40\r\nа\r\n", {none, none, none, none}},
+            {"count 0", "0\r\nа\r\n", {f, f, f, f}},
+            {"not a number", "советы\r\nа\r\n", {f, f, f, f}},
         },
-        TTipsForm::Tip, TipNumber, TipFailure);
+        TTipsForm::Tip, TipFailure);
 }
 
 TEST(MessageWindows, HugeCountsStopAtTheEndOfTheFile)
@@ -235,6 +221,7 @@ TEST(MessageWindows, LinkOpensOnlyWebAddresses)
 
     // The click reads pzm.url in the current directory.
     static std::vector<QUrl> opened;
+    opened.clear();  // a repeated run starts afresh
     auto* previous = TForm6::OpenAddress;
     TForm6::OpenAddress = [](const QUrl& address) { opened.push_back(address); };
     const CurrentDirectory current(dir.path());
