@@ -13,6 +13,15 @@
 
 namespace {
 
+// A menu command of the main window, run on it. The tables hold functions, not
+// pointers to member functions: GCC 12's vptr check (-fsanitize=undefined)
+// miscompiles calls through pointers to member functions.
+using Command = void (*)(TForm1&);
+
+} // namespace
+
+namespace {
+
 using Rows = std::vector<std::string>;
 using Bytes = std::vector<int>;
 
@@ -414,12 +423,12 @@ TEST_F(Files, SaveOverALongerFileLeavesExactlyTheNewBytes)
 TEST_F(Files, FailedSaveKeepsTheOldFileAndSaved)
 {
     struct Case {
-        void (TForm1::*save)();
+        Command save;
         QString file;
         rlim_t room;  // bytes a file may grow to: less than the file needs
     } cases[] = {
-        {&TForm1::N5Click, QStringLiteral("game.pzm"), 150},
-        {&TForm1::N8Click, QStringLiteral("puzzle.pzk"), 20},
+        {[](TForm1& f) { f.N5Click(); }, QStringLiteral("game.pzm"), 150},
+        {[](TForm1& f) { f.N8Click(); }, QStringLiteral("puzzle.pzk"), 20},
     };
     const QByteArray old(100, 'o');
     OpenGameInPlay();
@@ -429,7 +438,7 @@ TEST_F(Files, FailedSaveKeepsTheOldFileAndSaved)
             // A folder that does not exist: the file cannot be created.
             MessageBoxLog boxes;
             FileDialogLog dialogs({Path("none/") + k.file});
-            (form->*k.save)();
+            k.save(*form);
             ASSERT_EQ(boxes.Boxes.size(), 1u);
             EXPECT_EQ(boxes.Boxes[0].Text, SaveError);
             EXPECT_EQ(boxes.Boxes[0].Caption, QStringLiteral("Ошибка!"));
@@ -439,7 +448,7 @@ TEST_F(Files, FailedSaveKeepsTheOldFileAndSaved)
             MessageBoxLog boxes;
             FileDialogLog dialogs({Path(k.file)});
             FileSizeLimit limit(k.room);
-            (form->*k.save)();
+            k.save(*form);
             ASSERT_EQ(boxes.Boxes.size(), 1u);
             EXPECT_EQ(boxes.Boxes[0].Text, SaveError);
         }
@@ -489,19 +498,19 @@ TEST_F(Files, CommandsWithoutAPuzzleDoNothing)
 TEST_F(Files, DialogsOfTheCommands)
 {
     struct Case {
-        void (TForm1::*command)();
+        Command command;
         const char* dialog;
         TFileDialogKind kind;
         const char* filter;
         const char* defaultExt;
         const char* initialDir;
     } cases[] = {
-        {&TForm1::N5Click, "SaveDialog1", fdSave, "Rastrikon|*.PZM", "*.PZM", "."},
-        {&TForm1::N6Click, "OpenDialog2", fdOpen, "Rastrikon|*.PZM", "*.PZM", "."},
-        {&TForm1::N8Click, "SaveDialog2", fdSave, "Quadrell|*.PZK", "*.PZK", "."},
-        {&TForm1::N9Click, "OpenDialog3", fdOpen, "Quadrell|*.PZK", "*.PZK", "."},
-        {&TForm1::N2Click, "OpenDialog1", fdOpen, "Bitmap|*.BMP", "*.BMP", "."},
-        {&TForm1::BMP1Click, "SaveDialog3", fdSave, "Bitmap|*.BMP", "*.BMP", ""},
+        {[](TForm1& f) { f.N5Click(); }, "SaveDialog1", fdSave, "Rastrikon|*.PZM", "*.PZM", "."},
+        {[](TForm1& f) { f.N6Click(); }, "OpenDialog2", fdOpen, "Rastrikon|*.PZM", "*.PZM", "."},
+        {[](TForm1& f) { f.N8Click(); }, "SaveDialog2", fdSave, "Quadrell|*.PZK", "*.PZK", "."},
+        {[](TForm1& f) { f.N9Click(); }, "OpenDialog3", fdOpen, "Quadrell|*.PZK", "*.PZK", "."},
+        {[](TForm1& f) { f.N2Click(); }, "OpenDialog1", fdOpen, "Bitmap|*.BMP", "*.BMP", "."},
+        {[](TForm1& f) { f.BMP1Click(); }, "SaveDialog3", fdSave, "Bitmap|*.BMP", "*.BMP", ""},
     };
     Open({"#."});
     for (const Case& k : cases) {
@@ -509,7 +518,7 @@ TEST_F(Files, DialogsOfTheCommands)
         MessageBoxLog boxes;  // the export's success box
         for (int use = 0; use < 2; ++use) {
             try {
-                (form->*k.command)();
+                k.command(*form);
             } catch (const Exception&) {
                 // "first" holds a crossword, not a picture
             }
@@ -572,11 +581,13 @@ TEST_F(Files, CommandsThatReplaceThePuzzleStopWhenThePromptStops)
 {
     OpenGameInPlay();
     const QByteArray state = form->GameFileBytes();
-    for (auto command : {&TForm1::N6Click, &TForm1::N9Click, &TForm1::N2Click}) {
+    for (Command command : {Command([](TForm1& f) { f.N6Click(); }),
+                            Command([](TForm1& f) { f.N9Click(); }),
+                            Command([](TForm1& f) { f.N2Click(); })}) {
         for (int answer : {IDCANCEL, IDYES}) {
             MessageBoxLog boxes({answer});
             FileDialogLog dialogs({QString()});  // Yes: the save dialog is cancelled
-            (form->*command)();
+            command(*form);
             EXPECT_EQ(dialogs.Requests.size(), answer == IDYES ? 1u : 0u);
             if (!dialogs.Requests.empty()) {
                 EXPECT_EQ(dialogs.Requests[0].Name, QStringLiteral("SaveDialog1"));
