@@ -418,6 +418,9 @@ TEST_F(GeneratorDialog, InputBoxesKeepTheDialogOpen)
 
 TEST_F(GeneratorDialog, SuccessHandsThePictureToTheMainWindow)
 {
+    // A second at which every generation below succeeds: the attempts are
+    // seeded from the clock.
+    FixedClock clock(1700000000);
     form->SetClientSize(1600, 1200);
     Open({"#.#", "##."});
     SetMarks(*form, {"#x.", "..#"});
