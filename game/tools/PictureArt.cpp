@@ -548,10 +548,14 @@ bool PaintTexture(const std::vector<std::string>& args, Picture& p, std::string&
                 c = Mix(Rgb{92, 68, 52}, Rgb{124, 94, 70}, rings * 0.7 + 0.3 * (0.5 + 0.5 * streak)) +
                     Rgb{1, 1, 1} * (3 * Fbm(x / 3.0, y / 3.0, 2, 203));
             } else {
-                const double turb = Fbm(x / 110.0, y / 110.0, 5, 301);
-                const double vein = std::pow(1 - std::fabs(std::sin((x * 0.7 + y) / 60.0 + 6 * turb)), 10);
-                const double cloud = Fbm(x / 40.0, y / 40.0, 3, 302);
-                c = Mix(Rgb{74, 104, 96}, Rgb{92, 122, 112}, 0.5 + 0.5 * cloud) + Rgb{34, 34, 30} * vein;
+                // Marble: soft veins along a warped diagonal, a finer second
+                // set, over clouded green.
+                const double turb = Fbm(x / 170.0, y / 170.0, 3, 301);
+                const double vein = std::pow(1 - std::fabs(std::sin((x * 0.7 + y) / 70.0 + 5 * turb)), 14);
+                const double fine = std::pow(1 - std::fabs(std::sin((x - y * 0.6) / 23.0 + 7 * Fbm(x / 90.0, y / 90.0, 3, 303))), 24);
+                const double cloud = Fbm(x / 60.0, y / 60.0, 4, 302);
+                c = Mix(Rgb{72, 102, 94}, Rgb{94, 124, 114}, 0.5 + 0.6 * cloud) + Rgb{30, 32, 28} * vein +
+                    Rgb{12, 14, 12} * fine;
             }
             Put(p, x, y, c);
         }

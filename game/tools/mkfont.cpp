@@ -121,7 +121,9 @@ struct Canvas {
         for (int y = y0; y < y1 && y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 // A faint grain, so that the emboss is judged over a texture.
-                const int n = int((uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u) >> 28) - 8;
+                uint32_t h = uint32_t(x) * 0x8DA6B343u ^ uint32_t(y) * 0xD8163841u;
+                h = (h ^ (h >> 15)) * 0x2C1B3C6Du;
+                const int n = int(h >> 29) - 4;
                 pixels[size_t(y) * width + x] = PackRgb(r + n, g + n, b + n);
             }
     }
