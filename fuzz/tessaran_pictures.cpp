@@ -56,6 +56,7 @@ std::string ReadWhole(const std::string& path)
 
 void FuzzSetUp()
 {
+    FreshState();
     InputFile = "picture-" + std::to_string(getpid()) + ".bmp";  // in the current directory
     FuzzDefaultFlags.push_back("-max_len=1000000");
 }
@@ -77,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
+    FreshState();
     const Load& load = Loads[(data[0] & 15) % LoadCount];
     if (data[0] & 0x10)
         SetPixelLayout(13, 3, 8, 3, 3, 2);
