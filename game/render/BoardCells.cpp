@@ -12,12 +12,14 @@ constexpr UnitLook NoLook = {-1, 0, 0, 0};
 UnitLook UnitLayerLook[2] = {};
 UnitLook UnitLayerDrawnLook[2] = {NoLook, NoLook};
 int32_t UnitPulseSize = StartPulseSize;
+int32_t HintBufferReady = 0;
 
 void ResetBoardCellsState()
 {
     UnitLayerLook[0] = UnitLayerLook[1] = UnitLook{};
     UnitLayerDrawnLook[0] = UnitLayerDrawnLook[1] = NoLook;
     UnitPulseSize = StartPulseSize;
+    HintBufferReady = 0;
 }
 
 void SetUnitsDesign(int32_t layer, int32_t mode, int32_t offsetX, int32_t offsetY, int32_t height)

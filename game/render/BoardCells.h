@@ -18,6 +18,8 @@ extern UnitLook UnitLayerDrawnLook[2];
 // again (after the sprites changed).
 void ForgetDrawnUnitLooks();
 extern int32_t UnitPulseSize;
+// Buffer 3 holds a current copy of buffer 2 for the hint layer.
+extern int32_t HintBufferReady;
 // No unit layer drawn, the start pulse size.
 void ResetBoardCellsState();
 

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "render/BoardBackground.h"
+#include "render/BoardCells.h"
 #include "render/DisplaySettings.h"
 #include "render/FrameBuffer.h"
-#include "shell/Placeholders.h"
 
 namespace {
 // No entries, an empty bounding box, no merging.

@@ -75,10 +75,6 @@ void SetOptionsItemMarked(int32_t item, int32_t marked)
 int32_t CreditsBannerOn = 0;
 void DrawCreditsBanner() {}
 
-// ---- board drawing ----
-int32_t BackgroundComposed = 0;
-int32_t HintBufferReady = 0;
-
 // ---- the values above back to their start values ----
 void ResetPlaceholderState()
 {
@@ -87,6 +83,4 @@ void ResetPlaceholderState()
     ScreenDrawn = 0;
     std::memset(OptionsItemMarked, 0, sizeof OptionsItemMarked);
     CreditsBannerOn = 0;
-    BackgroundComposed = 0;
-    HintBufferReady = 0;
 }

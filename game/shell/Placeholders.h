@@ -33,9 +33,5 @@ void SetOptionsItemMarked(int32_t item, int32_t marked);
 extern int32_t CreditsBannerOn;
 void DrawCreditsBanner();
 
-// ---- board drawing ----
-extern int32_t BackgroundComposed;
-extern int32_t HintBufferReady;
-
 // ---- the values of the stand-ins back to their start values ----
 void ResetPlaceholderState();
