@@ -79,8 +79,26 @@ TEST_F(RandomTest, DrawsAndTheirCost)
         ASSERT_LE(g, 3);
     }
     EXPECT_EQ(RandomRoundRange(5.0f, 2.0f), 5);
-    // RandomReal reaches both ends: k = 0 and k = 65535.
-    EXPECT_EQ(0.0f + 65535.0f * (1.0f / 65535.0f) * 1.0f, 1.0f);
+}
+
+// RandomReal reaches both ends of its range: seeds whose next draw is 0,
+// 65535 and 32768 (the state after the draw shows that it drew once).
+TEST_F(RandomTest, RealReachesBothEnds)
+{
+    struct Case {
+        uint32_t seed;
+        float a, b, result;
+        uint32_t after;
+    } cases[] = {
+        {294378021u, 1.0f, 3.0f, 1.0f, 0x00001234u},
+        {758968513u, 1.0f, 3.0f, 3.0f, 0xffff0000u},
+        {1429860545u, -2.0f, 65533.0f, 32766.0f, 0x80000000u},
+    };
+    for (const Case& c : cases) {
+        SetRandomState(c.seed);
+        EXPECT_FLOAT_EQ(RandomReal(c.a, c.b), c.result) << c.seed;
+        EXPECT_EQ(GetRandomState(), c.after) << c.seed;
+    }
 }
 
 TEST_F(RandomTest, RoundingFollowsTheFraction)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 TEST(Scrambler, LcgParametersByWidth)
@@ -63,20 +64,24 @@ TEST(Scrambler, RoundTripAtEveryWidth)
 
 TEST(Scrambler, FirstBytesOfTheStream)
 {
-    // 8 bits from seed 0: s = 55, then 55 * 109 + 55 = 6050 -> 162, ...
-    uint8_t data[3] = {0, 0, 0};
-    ASSERT_TRUE(ScrambleBuffer(data, 3, 0, 8));
-    EXPECT_EQ(data[0], 55);
-    EXPECT_EQ(data[1], uint8_t(55 * 109 + 55));
-    EXPECT_EQ(data[2], uint8_t(data[1] * 109 + 55));
-    // 32 bits: the top byte of each state.
-    uint32_t s = 1234;
-    uint8_t wide[2] = {0, 0};
-    ASSERT_TRUE(ScrambleBuffer(wide, 2, 1234, 32));
-    s = s * 1686629717u + 907633387u;
-    EXPECT_EQ(wide[0], s >> 24);
-    s = s * 1686629717u + 907633387u;
-    EXPECT_EQ(wide[1], s >> 24);
+    // The state is stepped before each byte; the byte is XORed with the top
+    // eight bits of the state (the whole state at eight bits and fewer).
+    struct Case {
+        int32_t seed, bits;
+        std::vector<uint8_t> plain, scrambled;
+    } cases[] = {
+        {0, 8, {0, 0, 0, 0}, {55, 162, 49, 20}},
+        {1234, 32, {0, 0, 0}, {205, 120, 36}},
+        {-1, 32, {0xff, 0xff, 0xff}, {46, 240, 248}},
+        {-123456, 12, {'A', 'B', 'C', 'D'}, {35, 156, 175, 110}},  // seed masked to 12 bits
+        {0x5a17, 20, {0, 0, 0}, {42, 243, 131}},
+        {7, 3, {0, 0, 0, 0, 0}, {6, 1, 0, 3, 2}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> data = c.plain;
+        ASSERT_TRUE(ScrambleBuffer(data.data(), int32_t(data.size()), c.seed, c.bits));
+        EXPECT_EQ(data, c.scrambled) << c.seed << " at " << c.bits << " bits";
+    }
 }
 
 TEST(Scrambler, RefusesBadArguments)
