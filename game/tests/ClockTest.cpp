@@ -2,15 +2,68 @@
 
 #include <gtest/gtest.h>
 
-TEST(Clock, MillisecondsHaveTheTopBitClear)
+#include <time.h>
+
+#include "GameTest.h"
+#include "platform/TestHooks.h"
+
+namespace {
+
+// The system's steady clock in milliseconds on the GetTimeMs scale.
+int32_t SteadyMs()
 {
-    int32_t a = GetTimeMs();
-    int32_t b = GetTimeMs();
-    EXPECT_GE(a, 0);
-    EXPECT_GE(TimeDiff(b, a), 0);
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const uint64_t ms = uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
+    return int32_t(ms % (uint64_t(1) << 31));
 }
 
-TEST(Clock, DifferencesAcrossTheWrap)
+// The clocks as the program starts: the system's.
+class Clock : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        ResetClockState();
+    }
+};
+
+}  // namespace
+
+TEST_F(Clock, MillisecondsFollowTheSteadyClock)
+{
+    const int32_t before = SteadyMs();
+    const int32_t now = GetTimeMs();
+    const int32_t after = SteadyMs();
+    EXPECT_GE(TimeDiff(now, before), 0);
+    EXPECT_LE(TimeDiff(now, before), TimeDiff(after, before));
+}
+
+TEST_F(Clock, TheTestClockMovesOnlyWhenMovedAndWraps)
+{
+    UseTestClock(0x7ffffffe);
+    EXPECT_EQ(GetTimeMs(), 0x7ffffffe);
+    EXPECT_EQ(GetTimeUs(), 0x7ffffffe * 1000.0);
+    AdvanceTestClock(3);
+    EXPECT_EQ(GetTimeMs(), 1);
+    EXPECT_EQ(TimeSince(0x7ffffffe), 3);
+    EXPECT_EQ(WaitMs(250), 1);  // at once, the clock moved on
+    EXPECT_EQ(GetTimeMs(), 251);
+    EXPECT_TRUE(DeadlineReached());
+    SetDeadline(10);
+    EXPECT_FALSE(DeadlineReached());
+    AdvanceTestClock(10);
+    EXPECT_TRUE(DeadlineReached());
+    UseTestClock(-1);  // taken modulo 2^31
+    EXPECT_EQ(GetTimeMs(), 0x7fffffff);
+    ResetClockState();
+    const int32_t real = GetTimeMs();
+    const int32_t steady = SteadyMs();
+    EXPECT_GE(TimeDiff(steady, real), 0);
+    EXPECT_LE(TimeDiff(steady, real), 1000);
+}
+
+TEST_F(Clock, DifferencesAcrossTheWrap)
 {
     const int32_t top = 0x7fffffff;
     struct Case {
@@ -28,7 +81,7 @@ TEST(Clock, DifferencesAcrossTheWrap)
         EXPECT_EQ(TimeDiff(c.a, c.b), c.diff) << c.a << " - " << c.b;
 }
 
-TEST(Clock, TimeSinceIsNeverNegative)
+TEST_F(Clock, TimeSinceIsNeverNegative)
 {
     int32_t now = GetTimeMs();
     EXPECT_EQ(TimeSince((now + 5000) & 0x7fffffff), 0);
@@ -36,7 +89,7 @@ TEST(Clock, TimeSinceIsNeverNegative)
     EXPECT_GE(TimeSince((now - 5000) & 0x7fffffff), 5000);
 }
 
-TEST(Clock, Deadlines)
+TEST_F(Clock, Deadlines)
 {
     SetDeadline(-5);
     EXPECT_TRUE(DeadlineReached());
@@ -48,7 +101,7 @@ TEST(Clock, Deadlines)
     EXPECT_TRUE(DeadlineReached());
 }
 
-TEST(Clock, MicrosecondClockRuns)
+TEST_F(Clock, MicrosecondClockRuns)
 {
     InitHighResClock();
     EXPECT_EQ(PerformanceCounterUsable, 1);

@@ -295,18 +295,20 @@ TEST_F(FiguresTest, FigureFollowsTheCursorAndTurns)
     EXPECT_EQ(FigureCells(FigureMatrix), (Cells{{1, 3}, {2, 3}, {3, 3}, {4, 3}}));
     EXPECT_EQ(FigureTwistHeld, 1);
     EXPECT_EQ(PlaneText(StockPlane)[4], "0000030000");
-    UpdateFigureStock();  // held, not yet 500 ms
-    EXPECT_EQ(FigureCells(FigureMatrix), (Cells{{1, 3}, {2, 3}, {3, 3}, {4, 3}}));
-    FigureTwistTime = Ago(1);
-    UpdateFigureStock();  // held long enough: again, then every 300 ms
-    EXPECT_EQ(FigureCells(FigureMatrix), (Cells{{3, 1}, {3, 2}, {3, 3}, {3, 4}}));
-    EXPECT_GT(TimeDiff(FigureTwistTime, GetTimeMs()), 200);
+    const Cells upright = {{1, 3}, {2, 3}, {3, 3}, {4, 3}}, across = {{3, 1}, {3, 2}, {3, 3}, {3, 4}};
+    const Cells lower = {{2, 3}, {3, 3}, {4, 3}, {5, 3}};  // a bar of four turns about a cell off its middle
+    // Held: the next turn 500 ms after the press, then one every 300 ms.
+    for (const auto& [wait, shape] : {std::pair{499, upright}, {1, across}, {299, across}, {1, lower}}) {
+        AdvanceTestClock(wait);
+        UpdateFigureStock();
+        EXPECT_EQ(FigureCells(FigureMatrix), shape) << wait;
+    }
     RightReleased = 1;
-    FigureTwistTime = Ago(1);
+    AdvanceTestClock(300);
     UpdateFigureStock();
     RightReleased = 0;
     EXPECT_EQ(FigureTwistHeld, 0);
-    EXPECT_EQ(FigureCells(FigureMatrix), (Cells{{3, 1}, {3, 2}, {3, 3}, {3, 4}}));
+    EXPECT_EQ(FigureCells(FigureMatrix), lower);
 
     // Without the keys the figure stays and does not turn.
     StartGame(Size(10, 10) + "nphsfigure=1;\n");

@@ -116,7 +116,7 @@ TEST_F(PlayerMoveTest, FlightAndWalkTakeTheirTime)
     Click(5, 2);
     ASSERT_EQ(ManPhase, ManFly);
     EXPECT_EQ(PlaneText(UnitPlane)[2], "00000100");  // the board holds the result at once
-    StepStartTime = Ago(100);
+    StepStartTime = Ago(165);
     Pass();
     EXPECT_EQ(FlightTime, 166);
     EXPECT_EQ(ManPhase, ManFly);
@@ -135,7 +135,7 @@ TEST_F(PlayerMoveTest, FlightAndWalkTakeTheirTime)
     ASSERT_EQ(PathLength, 7);
     int32_t steps = 0;
     while (ManPhase == ManWalk && steps < 10) {
-        StepStartTime = Ago(60);
+        StepStartTime = Ago(99);
         Pass();
         EXPECT_EQ(PathStep, steps);  // not yet
         EXPECT_EQ(SelectedCell.column, steps + 1);
@@ -372,8 +372,8 @@ TEST_F(PlayerMoveTest, RealtimeLimit)
         bool selected;
         bool timedOut;
     } cases[] = {
-        {ScreenGame, 6000, false, true},     {ScreenGame, 6000, true, true},
-        {ScreenGame, 4000, false, false},    {ScreenGameMenus, 6000, false, false},
+        {ScreenGame, 5001, false, true},     {ScreenGame, 5001, true, true},
+        {ScreenGame, 5000, false, false},    {ScreenGameMenus, 6000, false, false},
     };
     for (const Case& c : cases) {
         Board(Size(3, 1) + "phshiftdiffer=0;\nrealtimeflag=1;\nstepmanmaxtime=5000.0;\n", {"100"});
