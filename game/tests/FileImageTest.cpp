@@ -1,5 +1,8 @@
 #include "persist/FileImage.h"
 
+#include <cstring>
+#include <memory>
+
 #include "TempDir.h"
 #include "persist/Scrambler.h"
 
@@ -128,13 +131,38 @@ TEST_F(ContainerTest, FailuresLeaveTheDestinationAlone)
     EXPECT_STREQ(out, "xxxxxxx");
 }
 
-TEST_F(ContainerTest, ShortFileLeavesZeroedTail)
+TEST_F(ContainerTest, AShortFileFailsTheEntriesItCutsOff)
 {
-    // A container shorter than its directory says: the missing entry reads
-    // as failed, the ones present still read.
-    WriteFile("ALPHA/t.bin", "plai");
+    // Ten bytes: entry 0 (bytes 0..4) is whole, entry 1 (5..10) is cut.
+    WriteFile("ALPHA/t.bin", "plain" + Scrambled("second", 77, 8).substr(0, 5));
     ContainerFile c(TestDirectory, 4, "ALPHA\\t.bin");
     char out[8] = "xxxxxxx";
-    EXPECT_EQ(c.ReadContainerEntry(0, out, 8), 0);
-    EXPECT_EQ(c.ReadContainerEntry(0, out, 4), 0);
+    EXPECT_EQ(c.ReadContainerEntry(1, out, 8), 0);
+    EXPECT_EQ(c.ReadContainerEntry(2, out, 8), 0);
+    EXPECT_STREQ(out, "xxxxxxx");
+    EXPECT_EQ(c.ReadContainerEntry(0, out, 8), 5);
+    EXPECT_EQ(std::string(out, 5), "plain");
+}
+
+TEST_F(FileImageTest, AShortReadKeepsTheFullLengthWithAZeroTail)
+{
+    // A sysfs file gives itself a length of 4096 bytes and reads as a few.
+    const char* const path = "/sys/devices/system/cpu/online";
+    ASSERT_EQ(std::filesystem::file_size(path), 4096u) << "the test needs " << path;
+    {
+        // A freed block full of ones, which the next allocation may reuse.
+        std::unique_ptr<uint8_t[]> dirty(new uint8_t[4096]);
+        std::memset(dirty.get(), 0xff, 4096);
+    }
+    FileImage img;
+    EXPECT_FALSE(img.Load(path));
+    ASSERT_EQ(img.size, 4096);
+    ASSERT_NE(img.data, nullptr);
+    EXPECT_TRUE(img.data[0] >= '0' && img.data[0] <= '9');
+    int32_t text = 0;
+    while (text < img.size && img.data[text] != 0)
+        ++text;
+    EXPECT_LT(text, 64);
+    for (int32_t i = text; i < img.size; ++i)
+        ASSERT_EQ(img.data[i], 0) << i;
 }

@@ -113,12 +113,15 @@ TEST_F(FileStreamTest, OverlongNameCannotBeOpened)
     EXPECT_FALSE(f.OpenWrite());
 }
 
-TEST_F(FileStreamTest, UnreadableFileFailsToOpen)
+TEST_F(FileStreamTest, AFileThatCannotBeOpenedFailsEveryOpen)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
-    WriteFile("locked.bin", "x");
-    chmod("locked.bin", 0);
-    FileStream f("locked.bin");
+    // A path through a regular file: no open can succeed, not even as root.
+    WriteFile("plain.bin", "x");
+    FileStream f("plain.bin\\inner.bin");
     EXPECT_FALSE(f.OpenRead());
+    EXPECT_FALSE(f.OpenWrite());
+    EXPECT_FALSE(f.OpenAppend());
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_EQ(f.Read(nullptr, 0), -1);
+    EXPECT_EQ(ReadFile("plain.bin"), "x");
 }
