@@ -5,6 +5,8 @@
 #include "persist/WebAddress.h"
 #include "render/FrameBuffer.h"
 
+static_assert(RulesHelpMax == FrameBytes);
+
 namespace {
 constexpr const char* TablesPath = "ALPHA\\tables.bin";
 }  // namespace
@@ -32,8 +34,8 @@ int32_t ReadHelpText(void* dst, int32_t max)
 void ReadWebAddress()
 {
     std::memset(WebAddress, 0, sizeof WebAddress);
-    // At most 119 bytes, so the text always ends in a terminator.
-    TablesFile.ReadContainerEntry(EntryWebAddress, WebAddress, WebAddressSize - 1);
+    // One byte short of the buffer, so the text always ends in a terminator.
+    TablesFile.ReadContainerEntry(EntryWebAddress, WebAddress, WebAddressMax);
     if (!IsWebAddress(WebAddress))
         std::memset(WebAddress, 0, sizeof WebAddress);
 }

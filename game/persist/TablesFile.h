@@ -14,7 +14,11 @@ enum TablesEntry : int32_t {
     EntryRulesHelp = 1,
     EntryWebAddress = 4,
 };
+// The longest texts the game reads: the rules help (into one FrameBuffer)
+// and the web-page address (WebAddress keeps it with its terminator).
+constexpr int32_t RulesHelpMax = 614400;
 constexpr int32_t WebAddressSize = 120;
+constexpr int32_t WebAddressMax = WebAddressSize - 1;
 
 // Generated with the data file.
 extern const ContainerEntry TablesDirectory[TablesEntryCount];

@@ -129,10 +129,12 @@ TEST(WebAddressCheck, OnlyHttpAndHttps)
 
 class MktablesTest : public TempDirTest {
 protected:
-    // Runs the tool; returns its output and sets the exit status.
-    std::string Run(const std::string& args, int& status)
+    // Runs the tool after the shell commands in limits; returns its output
+    // and sets the exit status.
+    std::string Run(const std::string& args, int& status, const std::string& limits = "")
     {
-        std::string cmd = std::string(MKTABLES_PATH) + " " + args + " 2>&1";
+        // A file grown past a limit fails its write instead of ending the tool.
+        std::string cmd = "trap '' XFSZ; " + limits + " exec " + MKTABLES_PATH + " " + args + " 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         std::string out;
         char buf[256];
@@ -237,4 +239,47 @@ TEST_F(MktablesTest, BuildRefusesBadSources)
     EXPECT_EQ(ReadFile("a.bin"), ReadFile("b.bin"));
     EXPECT_EQ(ReadFile("a.cpp"), ReadFile("b.cpp"));
     EXPECT_NE(ReadFile("a.cpp").find("{0u, "), std::string::npos);
+}
+
+TEST_F(MktablesTest, BuildReportsWhatItCannotReadOrWrite)
+{
+    WriteFile("rules.txt", FourLevels);
+    WriteFile("help.txt", "{p   0 x.bmp;\n 020Hello\n{}\n");
+    WriteFile("web.txt", "");
+    WriteFile("file", "");
+    WriteFile("long-help.txt", std::string(RulesHelpMax + 1, 'x'));
+    WriteFile("full-help.txt", std::string(RulesHelpMax, 'x'));
+    WriteFile("long-web.txt", "https://" + std::string(WebAddressMax - 7, 'x') + "\n");
+    WriteFile("full-web.txt", "https://" + std::string(WebAddressMax - 8, 'x') + "\n");
+    struct Case {
+        std::string args, message;
+        const char* limit = "";
+    } cases[] = {
+        {"rules.txt none.txt web.txt out/t.bin out/d.cpp", "mktables: cannot read none.txt"},
+        {"rules.txt help.txt none.txt out/t.bin out/d.cpp", "mktables: cannot read none.txt"},
+        {"rules.txt long-help.txt web.txt out/t.bin out/d.cpp", "long-help.txt: longer than 614400 bytes"},
+        {"rules.txt help.txt long-web.txt out/t.bin out/d.cpp", "long-web.txt: not an http or https address"},
+        // A folder that cannot be made, and one that cannot be written to.
+        {"rules.txt help.txt web.txt file/t.bin out/d.cpp", "mktables: cannot write file/t.bin"},
+        {"rules.txt help.txt web.txt out/t.bin file/d.cpp", "mktables: cannot write file/d.cpp"},
+        {"rules.txt help.txt web.txt folder out/d.cpp", "mktables: cannot write folder"},
+        {"rules.txt full-help.txt full-web.txt out/t.bin out/d.cpp", ""},
+        // No file may grow beyond 1 KiB: the write of the container fails.
+        {"rules.txt full-help.txt web.txt out/t.bin out/d.cpp", "mktables: cannot write out/t.bin", "ulimit -f 1;"},
+    };
+    std::filesystem::create_directory("folder");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        int status = -1;
+        const std::string out = Run(c.args, status, c.limit);
+        EXPECT_EQ(status, c.message.empty() ? 0 : 1);
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_FALSE(std::filesystem::exists("out/t.bin.tmp"));
+        EXPECT_FALSE(std::filesystem::exists("out/d.cpp.tmp"));
+        EXPECT_FALSE(std::filesystem::exists("folder.tmp"));
+        if (!c.message.empty()) {
+            EXPECT_FALSE(std::filesystem::exists("out/d.cpp"));
+        }
+        std::filesystem::remove_all("out");
+    }
 }

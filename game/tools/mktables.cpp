@@ -23,10 +23,6 @@
 
 namespace {
 
-constexpr int32_t HelpTextMax = 614400;
-// The game keeps the address with its terminator in WebAddress.
-constexpr int32_t WebAddressMax = WebAddressSize - 1;
-
 // Scrambler seed and width of each entry: constants shared by the file and
 // the directory compiled into the game.
 struct EntryKey {
@@ -132,24 +128,30 @@ std::string WebAddressFrom(const std::string& text)
     return "";
 }
 
+// Writes a new file beside the old one and renames it over; false (and no
+// new file left) when a folder, the write, the close or the rename fails.
 bool WriteIfChanged(const std::string& path, const std::string& bytes)
 {
     std::string old;
     if (ReadSource(path, old) && old == bytes)
         return true;
+    std::error_code ec;
     std::filesystem::path p(path);
     if (p.has_parent_path())
-        std::filesystem::create_directories(p.parent_path());
+        std::filesystem::create_directories(p.parent_path(), ec);
+    if (ec)
+        return false;
     std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!out)
-            return false;
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+    if (out)
+        std::filesystem::rename(tmp, path, ec);
+    if (!out || ec) {
+        std::filesystem::remove(tmp, ec);
+        return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    return !ec;
+    return true;
 }
 
 int Fail(const std::string& message)
@@ -175,8 +177,8 @@ int Build(const std::string& rulesPath, const std::string& helpPath, const std::
     std::string message;
     if (CheckRulesText(rules, message) != 0)
         return Fail(rulesPath + ": " + message);
-    if (help.size() > size_t(HelpTextMax))
-        return Fail(helpPath + ": longer than " + std::to_string(HelpTextMax) + " bytes");
+    if (help.size() > size_t(RulesHelpMax))
+        return Fail(helpPath + ": longer than " + std::to_string(RulesHelpMax) + " bytes");
     if (!address.empty() && (address.size() > size_t(WebAddressMax) || !IsWebAddress(address.c_str())))
         return Fail(webPath + ": not an http or https address of at most " + std::to_string(WebAddressMax) +
                     " characters");
