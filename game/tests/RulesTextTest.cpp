@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <set>
 
 #include "GameTest.h"
 #include "RulesTestText.h"
+#include "TempDir.h"
 #include "engine/RulesText.h"
 
 using RulesText = GameTest;
@@ -98,15 +100,40 @@ TEST_F(RulesText, ValuesReachTheirSlots)
     EXPECT_EQ(b[70], 0);
 }
 
-TEST_F(RulesText, NumbersIgnoreTheUserLocale)
+namespace {
+
+// The test's own copy of the de_DE.UTF-8 locale (decimal comma), built in
+// its folder from the system's locale sources.
+class RulesTextInLocale : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        const std::string command = "localedef -i de_DE -f UTF-8 '" + dir.string() + "/de_DE.UTF-8' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0)
+            << command << " failed: the locale sources (package locales) are needed";
+        setenv("LOCPATH", dir.c_str(), 1);
+        const char* previous = setlocale(LC_NUMERIC, nullptr);
+        saved = previous ? previous : "C";
+        ASSERT_NE(setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "the locale built cannot be used";
+        ASSERT_STREQ(localeconv()->decimal_point, ",");
+    }
+    void TearDown() override
+    {
+        setlocale(LC_NUMERIC, saved.c_str());
+        unsetenv("LOCPATH");
+        TempDirTest::TearDown();
+    }
+    std::string saved = "C";
+};
+
+}  // namespace
+
+TEST_F(RulesTextInLocale, NumbersIgnoreADecimalComma)
 {
-    // A locale with a decimal comma must not change how "1.5" reads.
-    const char* previous = setlocale(LC_NUMERIC, nullptr);
-    std::string saved = previous ? previous : "C";
-    bool haveComma = setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    ASSERT_EQ(Parse(RulesWith("levelnum=0;\nnphjokerprobab=0.75;\nquorvane}\n")), 0);
-    setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_FLOAT_EQ(SlotReal(0, 50), 0.75f) << (haveComma ? "with de_DE" : "C only");
+    ASSERT_EQ(Parse(RulesWith("levelnum=0;\nnphjokerprobab=0.75;\nphnumcolors=1,5;\nquorvane}\n")), 0);
+    EXPECT_FLOAT_EQ(SlotReal(0, 50), 0.75f);
+    EXPECT_FLOAT_EQ(SlotReal(0, 49), 1.0f);  // the comma ends the number
 }
 
 TEST_F(RulesText, LevelControlKeys)
