@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/Board.h"
 #include "engine/Rules.h"
+#include "render/BoardCells.h"
+#include "render/DirtyRects.h"
+#include "render/DisplaySettings.h"
+#include "render/Skins.h"
 
 uint8_t CellTextures[2][CellTextureSize * CellTextureSize];
 int32_t CellTexturesLoaded = 0;
@@ -236,4 +241,60 @@ void CopyBoardArea(Pixel* dst, const Pixel* src)
 {
     const ScreenRect& r = BoardRedrawRect;
     CopyRect(dst, r.x0, r.y0, ScreenWidth, src, r.x0, r.y0, r.x1, r.y1, ScreenWidth);
+}
+
+// ---- composition ----
+
+void DrawCellBackground(Pixel* board, const Pixel* background)
+{
+    const int32_t w = DisplaySettings[WordCellWidth], h = DisplaySettings[WordCellHeight];
+    const int32_t rows = UsedRows(), columns = UsedColumns();
+    const ScreenRect& b = BoardRect;
+    for (int32_t i = 0; i < rows; ++i)
+        for (int32_t j = 0; j < columns; ++j) {
+            const int32_t x = b.x0 + j * w, y = b.y0 + i * h;
+            // The bottom-left cell is always dark; the colours alternate from there.
+            const int32_t texture = (rows + i + j) % 2 == 0 ? 1 : 0;
+            LightCell(board, x, y, w, h, texture, ReliefStrength);
+            if (Pole[MapPlane][i][j] == Hole)
+                LightHole(board, background, x, y, w, h, ReliefStrength);
+        }
+    DrawFrame(board, b.x0 - 40, b.y0 - 40, b.x1 + 40, b.y1 + 40, ScreenWidth, ScreenHeight, BorderTiles20On, 20,
+              256);
+    if (TransparencySetting)
+        DrawFrame(board, b.x0 - 10, b.y0 - 10, b.x1 + 10, b.y1 + 10, ScreenWidth, ScreenHeight, BorderTiles10Off,
+                  10, 128);
+}
+
+void ComposeBackgroundLayers(Pixel* background, Pixel* board)
+{
+    LoadPictureToBuffer(background, SkinPicture);
+    if (MonochromeSetting)
+        MonochromeRect(background, 0, 0, ScreenWidth, background, 0, 0, ScreenWidth - 1, ScreenHeight - 1,
+                       ScreenWidth);
+    LoadPictureToBuffer(board, SkinBoardTexture);
+    DrawCellBackground(board, background);
+    const ScreenRect& r = BoardRedrawRect;
+    if (MonochromeSetting)
+        MonochromeRect(board, r.x0, r.y0, ScreenWidth, board, r.x0, r.y0, r.x1, r.y1, ScreenWidth);
+    if (TransparencySetting) {
+        const ScreenRect& b = BoardRect;
+        BlendRect(board, b.x0, b.y0, ScreenWidth, background, b.x0, b.y0, b.x1, b.y1, ScreenWidth);
+    }
+    CopyBoardArea(background, board);
+}
+
+void ComposeBoardBackground()
+{
+    LoadCellTextures();
+    LoadHoleTexture();
+    Pixel* background = BufferTable.slot[SlotBackground];
+    Pixel* board = BufferTable.slot[SlotBoard];
+    ComposeBackgroundLayers(background, board);
+    CopyFrameBuffer(board, background);
+    CopyFrameBuffer(BufferTable.slot[SlotPresented], board);
+    // Every cell counts as dirty now, so the next board pass draws every unit.
+    FullRedrawPending = 1;
+    BackgroundComposed = 1;
+    HintBufferReady = 0;
 }

@@ -84,3 +84,16 @@ void BlendImages(Pixel* dst, int32_t dx, int32_t dy, int32_t dstStride, int32_t 
                  int32_t bx, int32_t by, int32_t bStride);
 // BoardRedrawRect of src copied to the same place of dst.
 void CopyBoardArea(Pixel* dst, const Pixel* src);
+
+// ---- composition ----
+// The lit checkerboard of cells (the bottom-left one dark), the holes of
+// the level map showing background, the board's raised frame 40 pixels
+// out and, when see-through, a sunken one 10 pixels out.
+void DrawCellBackground(Pixel* board, const Pixel* background);
+// The background picture into background and the board texture with its
+// lit cells into board, greyed and mixed as the look says; then the
+// board's redraw area of board replaces that of background.
+void ComposeBackgroundLayers(Pixel* background, Pixel* board);
+// Buffers 1 and 2 and the presented buffer hold the composed background
+// without units; a full redraw follows.
+void ComposeBoardBackground();
