@@ -2,9 +2,12 @@
 // removed when its module arrives.
 #include "shell/Placeholders.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/Rules.h"
+#include "render/BoardBackground.h"
+#include "render/BoardCells.h"
 #include "render/DirtyRects.h"
 #include "render/Present.h"
 #include "render/Skins.h"
@@ -28,9 +31,22 @@ bool LoadLastGame()
 }
 SavedGameState gamestate = {0, 1};
 bool SavedGameState::SaveToFile() { return false; }
-int32_t GetHintLevel() { return 1; }
 bool WriteGameDesignTofile() { return false; }
 bool SaveConfig() { return false; }
+
+// ---- hint level: the level and its table, no side menus yet ----
+int32_t HintLevel = 0;
+const int32_t HintLevelTable[4][4] = {{0, 0, 0, 0}, {1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}};
+int32_t GetHintLevel() { return HintLevel; }
+void SetHintLevel(int32_t level)
+{
+    level = std::clamp(level, 0, 3);
+    if (level == HintLevel)
+        return;
+    HintLevel = level;
+    BackgroundComposed = 0;
+    HintBufferReady = 0;
+}
 
 // ---- screens: one plain picture ----
 namespace {
@@ -80,6 +96,7 @@ void ResetPlaceholderState()
 {
     std::memset(ColorRamp, 0, sizeof ColorRamp);
     gamestate = SavedGameState{0, 1};
+    HintLevel = 0;
     ScreenDrawn = 0;
     std::memset(OptionsItemMarked, 0, sizeof OptionsItemMarked);
     CreditsBannerOn = 0;

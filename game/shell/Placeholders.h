@@ -21,9 +21,22 @@ struct SavedGameState {
     bool SaveToFile();
 };
 extern SavedGameState gamestate;
-int32_t GetHintLevel();
 bool WriteGameDesignTofile();
 bool SaveConfig();
+
+// ---- hint level (side menus) ----
+// The hint level 0..3 and, per level, the hints it switches on.
+enum HintFlag : int32_t {
+    HintUpperStock = 0,     // the upper stock in status line 0
+    HintFreeCounters = 1,   // free-cell counters above the board
+    HintStockCounters = 2,  // stock counters below the board
+    HintStockUnits = 3,     // the stock units drawn over the board
+};
+extern int32_t HintLevel;
+extern const int32_t HintLevelTable[4][4];  // [level][flag]
+int32_t GetHintLevel();
+// Level clamped to 0..3; a new level has the background composed again.
+void SetHintLevel(int32_t level);
 
 // ---- screens ----
 void MenuMouseProc();
