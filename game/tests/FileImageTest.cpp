@@ -1,7 +1,12 @@
 #include "persist/FileImage.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "TempDir.h"
 #include "persist/Scrambler.h"
@@ -35,6 +40,71 @@ TEST_F(FileImageTest, LoadSaveReload)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(img.data), 6), "123456");
     WriteFile("DATA/a.bin", "12");
     EXPECT_FALSE(img.Reload());
+}
+
+namespace {
+
+// While it lives no file of this process may grow beyond the given size; a
+// write past it fails instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int);
+};
+
+}  // namespace
+
+TEST_F(FileImageTest, SaveReplacesTheFileWholeOrNotAtAll)
+{
+    const std::string old(3000, 'o');
+    FileImage img;
+    ASSERT_TRUE(img.Allocate(1000));
+    std::memset(img.data, 'n', 1000);
+    struct Case {
+        const char* what;
+        std::string name;
+        rlim_t room;  // bytes a file may grow to
+        bool saved;
+    } cases[] = {
+        {"over a longer file", "Save\\GAME.BIN", RLIM_INFINITY, true},
+        {"cut short after 600 bytes", "save\\game.bin", 600, false},
+        {"into a missing folder", "none\\game.bin", RLIM_INFINITY, false},
+        {"over a folder", "save\\folder", RLIM_INFINITY, false},
+    };
+    std::filesystem::create_directories("save/folder");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("save/game.bin", old);
+        img.name = c.name;
+        bool saved;
+        {
+            FileSizeLimit limit(c.room);
+            saved = img.Save();
+        }
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(ReadFile("save/game.bin"), c.saved ? std::string(1000, 'n') : old);
+        EXPECT_TRUE(std::filesystem::is_directory("save/folder"));
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator("save"))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"folder", "game.bin"}));
+    }
 }
 
 TEST_F(FileImageTest, MissingEmptyAndUnreadableFilesGiveNoImage)
