@@ -1,7 +1,8 @@
-// The game names its files as relative Windows paths ("ALPHA\\tables.bin").
-// HostPath turns such a name into a path of this system: backslashes become
-// '/', and each folder or file name that does not exist with exactly that
-// spelling is looked up case-insensitively in its folder.
+// The game names its files as relative paths with backslashes
+// ("ALPHA\\tables.bin"). HostPath turns such a name into a path of this
+// system: backslashes become '/', and each folder or file name that does not
+// exist with exactly that spelling is looked up case-insensitively in its
+// folder.
 #pragma once
 
 #include <string>

@@ -1,10 +1,10 @@
-// Our stand-in for the display interface the game was written against. The
-// "screen" is a block of memory in the display's pixel format: the desktop
-// in a window (the game writes its client area at the window's place), or a
-// 640 x 480 display mode of 8, 16, 24 or 32 bits in full screen. Whatever
-// was written is shown through an SDL streaming texture when the message
-// loop next looks for messages. Tests inject the display's depth and masks,
-// failures of every call and a lost surface.
+// The game's display layer over SDL2: display modes, a primary surface and a
+// palette. The "screen" is a block of memory in the display's pixel format:
+// the desktop in a window (the game writes its client area at the window's
+// place), or a 640 x 480 display mode of 8, 16, 24 or 32 bits in full screen.
+// Whatever was written is shown through an SDL streaming texture when the
+// message loop next looks for messages. Tests inject the display's depth and
+// masks, failures of every call and a lost surface.
 #pragma once
 
 #include "platform/Window.h"

@@ -1,10 +1,10 @@
-// Our stand-in for the sound device the game's voice driver was written
-// against: one output at 44,100 Hz, 16-bit stereo, over SDL2. It holds
-// buffers of immutable 16-bit mono sample data; each plays once or looped at
-// its own frequency, volume and pan, and the device mixes every playing
-// buffer on SDL's audio thread. Volume and pan are attenuations in
-// hundredths of a decibel. Every buffer call takes the device lock, which the
-// mixer holds while it mixes; nothing else is called while it is held.
+// The sound device under the game's voice driver: one output at 44,100 Hz,
+// 16-bit stereo, over SDL2. It holds buffers of immutable 16-bit mono sample
+// data; each plays once or looped at its own frequency, volume and pan, and
+// the device mixes every playing buffer on SDL's audio thread. Volume and pan
+// are attenuations in hundredths of a decibel. Every buffer call takes the
+// device lock, which the mixer holds while it mixes; nothing else is called
+// while it is held.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// Windows virtual-key codes as the game's key tables use them, and the one
-// table that turns SDL keys into them.
+// The virtual-key codes of the game's key tables, and the one table that
+// turns SDL keys into them.
 #pragma once
 
 namespace vk {

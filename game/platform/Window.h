@@ -1,8 +1,8 @@
-// Our stand-in for the window and message interfaces the game was written
-// against: one SDL window, a message queue fed by an SDL event translator,
-// window procedures, paint rectangles, cursor position and the desktop's
-// facts (screen size, work area, depth). Tests replace the desktop's facts
-// with TestDesktop and feed messages to the window procedure directly.
+// The game's window and message layer over SDL2: one SDL window, a message
+// queue fed by an SDL event translator, window procedures, paint rectangles,
+// cursor position and the desktop's facts (screen size, work area, depth).
+// Tests replace the desktop's facts with TestDesktop and feed messages to the
+// window procedure directly.
 #pragma once
 
 #include <cstdint>

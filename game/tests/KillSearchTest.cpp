@@ -139,8 +139,8 @@ TEST_F(KillSearch, ScoreIsHeldAtTheLimit)
     EXPECT_EQ(GameScore, INT32_MAX);
 }
 
-// The search written as stated: every colour pass starts runs, groups and
-// rectangles from every cell, and a group grows by sweeps over the whole
+// A deliberately plain second search: every colour pass starts runs, groups
+// and rectangles from every cell, and a group grows by sweeps over the whole
 // board. The game's own search must agree with it on every board.
 namespace literal {
 
