@@ -91,6 +91,12 @@ void SetOptionsItemMarked(int32_t item, int32_t marked)
 int32_t CreditsBannerOn = 0;
 void DrawCreditsBanner() {}
 
+// ---- input ----
+namespace {
+PixelPoint NoMotion = {0, 0};
+}  // namespace
+PixelPoint& MouseMotion = NoMotion;
+
 // ---- the values above back to their start values ----
 void ResetPlaceholderState()
 {
@@ -100,4 +106,5 @@ void ResetPlaceholderState()
     ScreenDrawn = 0;
     std::memset(OptionsItemMarked, 0, sizeof OptionsItemMarked);
     CreditsBannerOn = 0;
+    NoMotion = {0, 0};
 }

@@ -46,5 +46,9 @@ void SetOptionsItemMarked(int32_t item, int32_t marked);
 extern int32_t CreditsBannerOn;
 void DrawCreditsBanner();
 
+// ---- input: the cursor motion of this pass (none) ----
+struct PixelPoint;
+extern PixelPoint& MouseMotion;
+
 // ---- the values of the stand-ins back to their start values ----
 void ResetPlaceholderState();

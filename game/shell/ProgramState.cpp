@@ -30,6 +30,7 @@
 #include "sound/DsDriver.h"
 #include "sound/SoundManager.h"
 #include "ui/Input.h"
+#include "ui/RulesHelp.h"
 #include "ui/Screens.h"
 
 void ResetProgramState()
@@ -63,6 +64,7 @@ void ResetProgramState()
     ResetLogState();
     ResetInputState();
     ResetScreensState();
+    ResetRulesHelpState();
     ResetPlaceholderState();
 
     // engine
