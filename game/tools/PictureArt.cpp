@@ -562,6 +562,73 @@ bool PaintTexture(const std::vector<std::string>& args, Picture& p, std::string&
     return true;
 }
 
+// ---- help pages (640 x 480): quiet and dark under 24 rows of light text ----
+
+// Soft light from the upper left fading into the corners.
+double Vignette(int x, int y)
+{
+    const double dx = (x - 250.0) / 520.0, dy = (y - 170.0) / 420.0;
+    return 1.0 - 0.35 * Clamp01(dx * dx + dy * dy);
+}
+
+// `page main|kids|easy|norm|hard`: each channel below about 60, the pattern
+// a few levels above its ground, so that every text colour stays readable.
+bool PaintHelpPage(const std::vector<std::string>& args, Picture& p, std::string& why)
+{
+    const std::string style = WordArg(args, 0);
+    if (style != "main" && style != "kids" && style != "easy" && style != "norm" && style != "hard") {
+        why = "page takes main, kids, easy, norm or hard";
+        return false;
+    }
+    p.Make(640, 480, false);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const double grain = Fbm(x / 2.2, y / 2.2, 2, 801);
+            const double cloud = Fbm(x / 170.0, y / 170.0, 4, 802);
+            double lift = 0;  // 0..1: where the pattern lies
+            Rgb ground, pattern;
+            if (style == "main") {
+                ground = Mix(Rgb{22, 30, 56}, Rgb{10, 14, 32}, y / 479.0);
+                pattern = Rgb{18, 26, 46};
+                lift = Clamp01(0.5 + 0.9 * cloud);
+            } else if (style == "kids") {
+                // Large soft bubbles on plum.
+                ground = Mix(Rgb{40, 20, 50}, Rgb{22, 12, 34}, y / 479.0);
+                pattern = Rgb{20, 12, 24};
+                for (int k = 0; k < 9; ++k) {
+                    const double cx = 640 * Hash01(k, 1, 811), cy = 480 * Hash01(k, 2, 811);
+                    const double r = 40 + 70 * Hash01(k, 3, 811);
+                    const double d = std::hypot(x - cx, y - cy) / r;
+                    lift = std::max(lift, d < 1 ? 0.45 + 0.55 * d * d * d * d : 0.0);
+                }
+            } else if (style == "easy") {
+                // Felt: fine fibres over dark green.
+                ground = Mix(Rgb{16, 44, 30}, Rgb{8, 26, 18}, Clamp01(0.5 + 0.8 * cloud));
+                pattern = Rgb{10, 18, 12};
+                lift = Clamp01(0.5 + 0.9 * Fbm(x / 1.3, y / 9.0, 3, 821));
+            } else if (style == "norm") {
+                // Faint columns, like the stacks of the board.
+                ground = Mix(Rgb{16, 28, 46}, Rgb{8, 16, 30}, y / 479.0);
+                pattern = Rgb{12, 18, 24};
+                const double column = std::fmod(x + 8 * Fbm(x / 60.0, y / 90.0, 2, 831), 64.0) / 64.0;
+                lift = Smooth(0.0, 0.12, column) * (1 - Smooth(0.82, 1.0, column)) * (0.7 + 0.3 * cloud);
+            } else {
+                // Charcoal with the outlines of a few dark red blocks.
+                ground = Mix(Rgb{30, 26, 30}, Rgb{14, 12, 16}, y / 479.0);
+                pattern = Rgb{24, 6, 6};
+                const int bx = (x + 16) / 32, by = (y + 8) / 32;
+                if (Hash01(bx / 2, by / 2, 841) < 0.16) {
+                    const int ex = (x + 16) % 32, ey = (y + 8) % 32;
+                    const int edge = std::min(std::min(ex, 31 - ex), std::min(ey, 31 - ey));
+                    lift = edge < 2 ? 0.45 : 0.2;
+                }
+            }
+            const Rgb c = (ground + pattern * lift) * Vignette(x, y) + Rgb{1, 1, 1} * (2.5 * grain);
+            Put(p, x, y, c);
+        }
+    return true;
+}
+
 // ---- backgrounds of the board screen (640 x 480) ----
 
 double Stars(int x, int y, uint32_t seed)
@@ -683,6 +750,7 @@ bool PaintPicture(const std::string& kind, const std::vector<std::string>& args,
         {"border", PaintBorder}, {"cursor", PaintCursor}, {"cell", PaintCell},
         {"hole", PaintHole},     {"gems", PaintGems},     {"jokers", PaintJokers},
         {"stone", PaintStone},   {"texture", PaintTexture}, {"picture", PaintBackground},
+        {"page", PaintHelpPage},
     };
     for (const auto& p : painters)
         if (kind == p.kind)
