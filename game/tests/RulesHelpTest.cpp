@@ -3,12 +3,16 @@
 // presented slot.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "RulesTestText.h"
 #include "TempDir.h"
+#include "persist/TablesFile.h"
 #include "render/DirtyRects.h"
 #include "render/FrameBuffer.h"
 #include "render/Skins.h"
@@ -438,4 +442,109 @@ TEST_F(HelpScrollTest, ThePositionOutlivesTheScreenAndRenderedZeroRendersAgain)
     EXPECT_TRUE(Holds(1, 4));
     EXPECT_EQ(HelpRendered, 1);
     EXPECT_EQ(HelpRenderedPage, 3);
+}
+
+// ---- the shipped help text ----
+
+namespace {
+
+// The text as the help screen reads it: from the container into buffer 2.
+class ShippedHelp : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        ASSERT_TRUE(TablesFile.Load(TESSARAN_DATA_DIR "/ALPHA/tables.bin"));
+        char* text = reinterpret_cast<char*>(FrameBuffers[2].pixels);
+        length = ReadHelpText(text, FrameBytes);
+        source.assign(text, size_t(length));
+        ParseHelpText(text, length);
+    }
+    std::string source;
+    int32_t length = 0;
+};
+
+// The first number after "Page " in a text, 0 for none.
+int PageNumber(const std::string& text)
+{
+    const size_t at = text.find("Page ");
+    return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 5);
+}
+
+}  // namespace
+
+TEST_F(ShippedHelp, EveryPageIsShownWhole)
+{
+    ASSERT_GT(length, 0);
+    // Every header makes a page: none was dropped, none past the limit.
+    int headers = 0;
+    for (size_t at = source.find("\r\n{"); at != std::string::npos; at = source.find("\r\n{", at + 1))
+        headers += source.compare(at + 2, 2, "{}") != 0;
+    EXPECT_EQ(HelpPageCount, headers);
+    const HelpPageEntry& last = HelpPageTable[HelpPageCount - 1];
+    EXPECT_LT(last.offset + last.length, HelpStoreSize);
+    EXPECT_EQ(source.compare(source.size() - 4, 4, "{}\r\n"), 0);
+
+    // No row or overlay line loses a character, and no page a row.
+    size_t body = source.find('{');
+    for (size_t at = body, end; at < source.size(); at = end + 1) {
+        end = source.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << "a line without its line end";
+        const std::string line = source.substr(at, end + 1 - at);
+        ASSERT_GE(line.size(), 2u);
+        EXPECT_EQ(line[line.size() - 2], '\r') << line;
+        if (line[0] == ' ' || line[0] == '+') {
+            EXPECT_LE(line.size(), 4u + 62u + 2u) << "past the page's border: " << line;
+        }
+    }
+    for (int page = 0; page < HelpPageCount; ++page) {
+        int rows = 0;
+        for (const Record& r : PageRecords(page))
+            rows += r.kind == ' ';
+        EXPECT_LE(rows, 23) << "page " << page << " reaches under the border";
+        EXPECT_GT(HelpPageTable[page].border, 0) << page;
+    }
+}
+
+TEST_F(ShippedHelp, TheFirstPageLeadsToEveryLevel)
+{
+    const std::vector<Record> contents = PageRecords(0);
+    for (const char* level : {"Kids", "Easy", "Normal", "Hard"}) {
+        int page = 0;
+        for (size_t i = 1; i < contents.size(); ++i)
+            if (contents[i].kind == '+' && contents[i].text.find(level) != std::string::npos)
+                page = PageNumber(contents[i - 1].text);
+        ASSERT_GE(page, 2) << level;
+        ASSERT_LE(page, HelpPageCount) << level;
+        std::string title;
+        for (const Record& r : PageRecords(page - 1))
+            if (r.kind == ' ' && r.text.find_first_not_of(' ') != std::string::npos) {
+                title = r.text;
+                break;
+            }
+        std::string upper = level;
+        for (char& c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(title.find("  " + upper), 0u) << level << " leads to page " << page << ": " << title;
+    }
+    // Each page names its own number.
+    for (int page = 0; page < HelpPageCount; ++page) {
+        const std::string tag = "page " + std::to_string(page + 1) + "/" + std::to_string(HelpPageCount);
+        bool found = false;
+        for (const Record& r : PageRecords(page))
+            found = found || r.text.find(tag) != std::string::npos;
+        EXPECT_TRUE(found) << tag;
+    }
+}
+
+TEST_F(ShippedHelp, EveryPictureIsInTheDataTree)
+{
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(TESSARAN_DATA_DIR);
+    for (int page = 0; page < HelpPageCount; ++page) {
+        EXPECT_EQ(SelectSkinFile(SkinPageTexture, 2, HelpPageTable[page].picture, 0), 1)
+            << HelpPageTable[page].picture;
+        EXPECT_STREQ(SkinSlot[SkinPageTexture].name, HelpPageTable[page].picture);
+    }
+    std::filesystem::current_path(previous);
 }
