@@ -499,8 +499,17 @@ TEST_F(ShippedHelp, EveryPageIsShownWhole)
     }
     for (int page = 0; page < HelpPageCount; ++page) {
         int rows = 0;
-        for (const Record& r : PageRecords(page))
+        std::string row;
+        for (const Record& r : PageRecords(page)) {
             rows += r.kind == ' ';
+            // An overlay starts at least one blank after the row's last
+            // character, so the two never run together.
+            const std::string text = r.text.c_str();
+            if (r.kind == ' ')
+                row = text;
+            else
+                EXPECT_GT(text.find_first_not_of(' '), row.find_last_not_of(' ') + 1) << row << "|" << text;
+        }
         EXPECT_LE(rows, 23) << "page " << page << " reaches under the border";
         EXPECT_GT(HelpPageTable[page].border, 0) << page;
     }
