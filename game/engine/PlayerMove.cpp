@@ -14,6 +14,7 @@
 #include "shell/Clock.h"
 #include "shell/Log.h"
 #include "sound/SoundEffects.h"
+#include "ui/Input.h"
 #include "ui/Screens.h"
 
 int32_t PathRows[PathCapacity];

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ui/Input.h"
+#include "engine/Geometry.h"
 
 enum ManPhaseValue : int32_t {
     ManSelect = 0,  // ChooseUnit (so does any value outside 1..6)

@@ -4,13 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/Geometry.h"
 #include "engine/RulesText.h"
-
-// Inclusive screen rectangle.
-struct ScreenRect {
-    int32_t x0, y0, x1, y1;
-    bool operator==(const ScreenRect&) const = default;
-};
 
 // The board on the screen, and the same widened by 40 pixels and cut to the
 // screen.

@@ -6,6 +6,7 @@
 
 #include "engine/Board.h"
 #include "engine/PlayerMove.h"
+#include "engine/Rules.h"
 #include "render/BoardBackground.h"
 #include "render/DirtyRects.h"
 #include "render/DisplaySettings.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/Rules.h"
+#include "engine/Geometry.h"
 #include "render/FrameBuffer.h"
 #include "render/UnitSprites.h"
 

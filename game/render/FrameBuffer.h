@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/Geometry.h"
+
 using Pixel = uint16_t;
 
 constexpr int ScreenWidth = 640;
@@ -111,5 +113,4 @@ void CopyToScreen(const Pixel* src, int x0, int y0, int x1, int y1);
 int ClipRect(int& x0, int& y0, int& x1, int& y1, int cx0, int cy0, int cx1, int cy1);
 // The screen rectangle of a board cell, from the board's origin and the cell
 // size of the display settings.
-struct ScreenRect;
 ScreenRect CellRect(int row, int column);

@@ -5,9 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/Rules.h"
+#include "engine/Geometry.h"
 #include "render/FrameBuffer.h"
-#include "ui/Input.h"
 
 // The game's own mouse cursor, drawn into the presented buffer only between
 // the cursor steps of ScreenUpdate.

@@ -5,16 +5,7 @@
 
 #include <cstdint>
 
-// A board cell, or a step in cells.
-struct BoardCell {
-    int32_t column;
-    int32_t row;
-};
-
-struct PixelPoint {
-    int32_t x;
-    int32_t y;
-};
+#include "engine/Geometry.h"
 
 // The board cell under the cursor, and whether the cursor is on the used
 // board of the game screen.
