@@ -21,6 +21,7 @@
 #include "render/UnitSprites.h"
 #include "shell/Clock.h"
 #include "shell/Placeholders.h"
+#include "ui/HintLevel.h"
 #include "shell/ProgramState.h"
 
 namespace {

@@ -160,14 +160,6 @@ void CompStockGravity() { StockGravityPhase(5); }
 
 void CompKillCheck() { KillCheckPhase(nokillaftercompturn, CompKillPending, 3, 6, false); }
 
-void SaveUndoPoint()
-{
-    ComputeUpperStock();
-    game2gamestate();
-    TurnPhase = 7;
-    TurnStartTime = GetTimeMs();
-}
-
 void ManTurn() { ManTurnProc(); }
 
 void ManGravity()

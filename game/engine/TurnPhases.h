@@ -1,6 +1,6 @@
 // The turn-phase machine: one phase step per pass of the main loop.
 //   1 GameEndCheck, 2 CompTurn, 3 CompGravity, 4 CompStockGravity,
-//   5 CompKillCheck, 6 SaveUndoPoint, 7 ManTurn, 8 ManGravity,
+//   5 CompKillCheck, 6 SaveUndoPoint (persist/History.h), 7 ManTurn, 8 ManGravity,
 //   9 ManStockGravity, 10 ManKillCheck, 11 TurnEnd.
 #pragma once
 
@@ -13,7 +13,6 @@ void CompTurn();
 void CompGravity();
 void CompStockGravity();
 void CompKillCheck();
-void SaveUndoPoint();
 void ManTurn();
 void ManGravity();
 void ManStockGravity();

@@ -1,11 +1,9 @@
 #include "persist/FileImage.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "persist/FileStream.h"
-#include "persist/GamePath.h"
 #include "persist/Scrambler.h"
 
 FileImage::~FileImage() { Release(); }
@@ -61,19 +59,7 @@ bool FileImage::Save()
 {
     if (!data)
         return false;
-    // The new file lies beside the old one until it is whole on the disk;
-    // the rename then replaces the old file in one step.
-    const std::string path = HostPath(name);
-    const std::string work = path + ".tmp";
-    FileStream f(work);
-    if (!f.OpenWrite())
-        return false;
-    bool saved = f.Write(data, size) == size && f.Commit();
-    saved = f.Close() && saved;
-    saved = saved && std::rename(work.c_str(), path.c_str()) == 0;
-    if (!saved)
-        std::remove(work.c_str());
-    return saved;
+    return ReplaceFile(name.c_str(), data, size);
 }
 
 int32_t FileImage::CopyOut(void* dst, int32_t max, int32_t pos) const

@@ -23,10 +23,10 @@ public:
     void Release();
     // Reads size bytes of the file named name into the existing buffer.
     bool Reload();
-    // Writes the whole buffer to a new file beside the file named name
-    // (name + ".tmp") and renames it over that file. True only when every
-    // byte was written, committed and closed and the rename was done; on
-    // false the old file is as it was and no new file is left.
+    // Writes the whole buffer as the new content of the file named name
+    // (ReplaceFile): true only when every byte was written, committed and
+    // closed and the new file renamed over the old one; on false the old
+    // file is as it was and no new file is left.
     bool Save();
     int32_t CopyOut(void* dst, int32_t max, int32_t pos) const;
     uint8_t* At(int32_t pos) const;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "persist/GamePath.h"
@@ -148,4 +149,22 @@ int32_t FileStream::Size()
     if (end < 0 || end > INT32_MAX)
         return -1;
     return int32_t(end);
+}
+
+bool ReplaceFile(const char* path, const void* data, int32_t n)
+{
+    if (!path || !*path || n < 0 || (n > 0 && !data))
+        return false;
+    const std::string target = HostPath(path);
+    std::string temp = target + ".XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // owner read and write only
+    if (fd < 0)
+        return false;
+    bool ok = Transfer(fd, static_cast<const char*>(data), n, ::write) == n;
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
 }

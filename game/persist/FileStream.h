@@ -55,3 +55,9 @@ private:
     }
     bool OpenWith(int flags);
 };
+
+// Makes n bytes the whole content of the file at path (a game path): they go
+// into a new file beside it, which is committed, closed and then renamed over
+// the old one, so a failed write leaves the old file as it was. true only
+// when every step succeeded; on failure the new file is removed.
+bool ReplaceFile(const char* path, const void* data, int32_t n);

@@ -12,6 +12,7 @@
 #include "render/DisplaySettings.h"
 #include "shell/Clock.h"
 #include "shell/Placeholders.h"
+#include "ui/HintLevel.h"
 #include "sound/SoundEffects.h"
 
 namespace {

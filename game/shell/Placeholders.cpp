@@ -2,51 +2,26 @@
 // removed when its module arrives.
 #include "shell/Placeholders.h"
 
-#include <algorithm>
 #include <cstring>
 
-#include "engine/Rules.h"
-#include "render/BoardBackground.h"
-#include "render/BoardCells.h"
 #include "render/DirtyRects.h"
 #include "render/Present.h"
 #include "render/Skins.h"
 #include "render/Text.h"
 #include "render/UnitSprites.h"
 #include "shell/Log.h"
+#include "ui/HintLevel.h"
+#include "ui/Screens.h"
 
 // ---- records, start menu ----
 void OpenRecords() {}
 void BuildStartMenu() {}
 
-// ---- saved game, settings and appearance ----
-bool LoadLastGame()
-{
-    const int32_t e = GetGameRules();
-    if (e != 0) {
-        LogPrintf("GetGameRules() return error %i\r\n", e);
-        return false;
-    }
-    return true;
-}
-SavedGameState gamestate = {0, 1};
-bool SavedGameState::SaveToFile() { return false; }
+// ---- settings and appearance: the default look, nothing stored ----
+bool ReadGameDesignFromfile() { return false; }
+void GameDesignReset() { SetHintLevel(1); }
 bool WriteGameDesignTofile() { return false; }
 bool SaveConfig() { return false; }
-
-// ---- hint level: the level and its table, no side menus yet ----
-int32_t HintLevel = 0;
-const int32_t HintLevelTable[4][4] = {{0, 0, 0, 0}, {1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}};
-int32_t GetHintLevel() { return HintLevel; }
-void SetHintLevel(int32_t level)
-{
-    level = std::clamp(level, 0, 3);
-    if (level == HintLevel)
-        return;
-    HintLevel = level;
-    BackgroundComposed = 0;
-    HintBufferReady = 0;
-}
 
 // ---- screens: one plain picture ----
 namespace {
@@ -55,6 +30,13 @@ int32_t OptionsItemMarked[24];
 }  // namespace
 
 void MenuMouseProc() {}
+
+int32_t RequestedScreen = ScreenNone;
+int32_t RequestScreen(int32_t target)
+{
+    RequestedScreen = target;
+    return 1;
+}
 
 void ScreenProc()
 {
@@ -101,8 +83,7 @@ PixelPoint& MouseMotion = NoMotion;
 void ResetPlaceholderState()
 {
     std::memset(ColorRamp, 0, sizeof ColorRamp);
-    gamestate = SavedGameState{0, 1};
-    HintLevel = 0;
+    RequestedScreen = ScreenNone;
     ScreenDrawn = 0;
     std::memset(OptionsItemMarked, 0, sizeof OptionsItemMarked);
     CreditsBannerOn = 0;

@@ -12,33 +12,17 @@
 void OpenRecords();
 void BuildStartMenu();
 
-// ---- saved game, settings and appearance ----
-// Reads the rules (the start fails without them); no saved game yet.
-bool LoadLastGame();
-struct SavedGameState {
-    int32_t valid;
-    int32_t hintLevel;
-    bool SaveToFile();
-};
-extern SavedGameState gamestate;
+// ---- settings and appearance ----
+bool ReadGameDesignFromfile();
+void GameDesignReset();
 bool WriteGameDesignTofile();
 bool SaveConfig();
 
-// ---- hint level (side menus) ----
-// The hint level 0..3 and, per level, the hints it switches on.
-enum HintFlag : int32_t {
-    HintUpperStock = 0,     // the upper stock in status line 0
-    HintFreeCounters = 1,   // free-cell counters above the board
-    HintStockCounters = 2,  // stock counters below the board
-    HintStockUnits = 3,     // the stock units drawn over the board
-};
-extern int32_t HintLevel;
-extern const int32_t HintLevelTable[4][4];  // [level][flag]
-int32_t GetHintLevel();
-// Level clamped to 0..3; a new level has the background composed again.
-void SetHintLevel(int32_t level);
-
 // ---- screens ----
+// Asks for a switch to the screen; 1 when granted. Here every request is
+// granted and only remembered in RequestedScreen.
+int32_t RequestScreen(int32_t target);
+extern int32_t RequestedScreen;
 void MenuMouseProc();
 void ScreenProc();
 void ResetGraphics();

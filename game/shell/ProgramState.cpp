@@ -29,6 +29,7 @@
 #include "shell/Shell.h"
 #include "sound/DsDriver.h"
 #include "sound/SoundManager.h"
+#include "ui/HintLevel.h"
 #include "ui/Input.h"
 #include "ui/RulesHelp.h"
 #include "ui/Screens.h"
@@ -65,6 +66,7 @@ void ResetProgramState()
     ResetInputState();
     ResetScreensState();
     ResetRulesHelpState();
+    ResetHintLevelState();
     ResetPlaceholderState();
 
     // engine

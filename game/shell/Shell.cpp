@@ -11,6 +11,7 @@
 #include "engine/Random.h"
 #include "engine/TurnPhases.h"
 #include "persist/GamePath.h"
+#include "persist/History.h"
 #include "persist/TablesFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellOpen.h"
@@ -24,6 +25,7 @@
 #include "shell/Log.h"
 #include "shell/Placeholders.h"
 #include "sound/SoundManager.h"
+#include "ui/HintLevel.h"
 #include "ui/Input.h"
 
 namespace {
@@ -334,8 +336,8 @@ void DataSaveEndProgram()
 
 void SaveAllData()
 {
-    if (gamestate.valid == 1) {
-        gamestate.hintLevel = GetHintLevel();
+    if (gamestate.body.valid == 1) {
+        gamestate.body.hintLevel = GetHintLevel();
         gamestate.SaveToFile();
     }
     WriteGameDesignTofile();

@@ -21,6 +21,7 @@
 #include "render/FrameBuffer.h"
 #include "render/UnitSprites.h"
 #include "shell/Placeholders.h"
+#include "ui/HintLevel.h"
 #include "sound/SoundEffects.h"
 
 inline std::ostream& operator<<(std::ostream& o, const ScreenRect& r)

@@ -17,7 +17,6 @@ protected:
         DirtyRectList.merge = 0;
         DisplaySettings[WordLookBack] = 2;
     }
-    void TearDown() override { SetUp(); }
 
     static void ExpectEntry(int i, int x0, int y0, int x1, int y1)
     {

@@ -1,11 +1,16 @@
 // The base of every test fixture: the program's state as before its start,
-// and the test clock standing at TestClockStart.
+// the test clock standing at TestClockStart, and no game stored, with the
+// saved game's file in a private folder of the test (removed after it).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
+#include "persist/History.h"
 #include "platform/TestHooks.h"
 #include "shell/ProgramState.h"
 
@@ -17,6 +22,17 @@ protected:
     {
         ResetProgramState();
         UseTestClock(TestClockStart);
+        std::string pattern = (std::filesystem::temp_directory_path() / "tessaran-game-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        savedGameDir = pattern;
+        gamestate.name = (savedGameDir / "lastgame.bin").string();
     }
-    void TearDown() override { ResetProgramState(); }
+    void TearDown() override
+    {
+        ResetProgramState();
+        std::error_code ec;
+        std::filesystem::remove_all(savedGameDir, ec);
+    }
+
+    std::filesystem::path savedGameDir;
 };

@@ -30,9 +30,11 @@ inline void NewGameWith(const std::string& lines)
 }
 
 // The new-game start after rules2game as the screen manager does it: the
-// generator from the seed, the first turn from phase 1 on the game screen.
+// stored game forgotten, the generator from the seed, the first turn from
+// phase 1 on the game screen.
 inline void BeginTurns(uint32_t seed)
 {
+    ForgetLastGame();
     SetRandomState(seed);
     GameOverState = 0;
     FirstTurn = 1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -146,7 +147,7 @@ struct GameResult {
     std::vector<int8_t> planes;
 };
 
-void CheckTurn(int32_t& lastScore)
+void CheckTurn()
 {
     SCOPED_TRACE(::testing::Message() << "turn " << GameTurn);
     for (int32_t p = MapPlane; p <= StockPlane; ++p)
@@ -194,9 +195,15 @@ void CheckTurn(int32_t& lastScore)
                 if (Pole[MapPlane][r][c] >= Stone) {
                     ASSERT_EQ(Pole[UnitPlane][r][c], Pole[MapPlane][r][c]);
                 }
-    ASSERT_GE(GameScore, lastScore);
-    lastScore = GameScore;
 }
+
+// What the undo point of a turn kept: an undo back to the turn gives it back.
+struct TurnSnapshot {
+    int32_t score = 0;
+    std::vector<int8_t> planes;
+};
+
+TurnSnapshot Snapshot() { return {GameScore, std::vector<int8_t>(&Pole[0][0][0], &Pole[0][0][0] + 3 * PlaneCells)}; }
 
 // Plays one game set up by rules2game from the current SkillLevel.
 GameResult Play(uint32_t seed, int32_t maxTurns)
@@ -208,7 +215,7 @@ GameResult Play(uint32_t seed, int32_t maxTurns)
     DisplaySettings[WordAnimationSpeed] = 0;
     PathAnimation = int32_t(seed & 1);
     RandomPlayer player(seed);
-    int32_t lastScore = GameScore;
+    std::map<int32_t, TurnSnapshot> kept;
     int32_t lastTurn = 0;
     for (int64_t pass = 0; pass < int64_t(maxTurns) * 400; ++pass) {
         KillFadePending = 0;  // the board drawing's fade, over at once
@@ -219,10 +226,23 @@ GameResult Play(uint32_t seed, int32_t maxTurns)
                 result.ended = true;
                 break;
             }
-            if (GameTurn != lastTurn || pass < 8) {
-                EXPECT_EQ(GameTurn, lastTurn + (GameTurn != lastTurn ? 1 : 0));
+            if (GameTurn != lastTurn || kept.count(GameTurn) == 0) {
+                // A turn played on or redone comes next; an undo goes one turn back
+                // to the board and score its undo point kept.
+                const TurnSnapshot now = Snapshot();
+                if (GameTurn < lastTurn) {
+                    EXPECT_EQ(GameTurn, lastTurn - 1);
+                    EXPECT_EQ(now.score, kept[GameTurn].score) << "turn " << GameTurn;
+                    EXPECT_EQ(now.planes, kept[GameTurn].planes) << "turn " << GameTurn;
+                } else {
+                    EXPECT_EQ(GameTurn, lastTurn + (GameTurn != lastTurn ? 1 : 0));
+                    if (GameTurn != lastTurn) {
+                        EXPECT_GE(now.score, kept[lastTurn].score);
+                    }
+                    kept[GameTurn] = now;
+                }
                 lastTurn = GameTurn;
-                CheckTurn(lastScore);
+                CheckTurn();
                 if (::testing::Test::HasFatalFailure())
                     break;
             }

@@ -423,13 +423,18 @@ TEST_F(PlayerMoveTest, UndoRedoAbandonAndGiveUp)
     EXPECT_EQ(PlaneText(UnitPlane)[0], "100");
     EXPECT_EQ(UndoRequest, 0);
 
-    // There is no later turn to redo: the move goes on.
-    RedoRequest = 1;
+    // There is no later turn to redo: the turn starts over from its undo point.
     Click(0, 0);
+    ASSERT_EQ(ManPhase, ManTarget);
+    RedoRequest = 1;
+    Pass();
     EXPECT_EQ(RedoRequest, 0);
-    EXPECT_EQ(ManPhase, ManTarget);
+    EXPECT_EQ(TurnPhase, 6);
+    EXPECT_EQ(ManPhase, ManSelect);
 
     // An ended game waits, even with a redo pending, until an undo comes.
+    TurnPhase = 7;
+    Click(0, 0);
     GameOverState = 1;
     RedoRequest = 1;
     Pass();

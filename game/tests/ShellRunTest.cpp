@@ -73,14 +73,17 @@ TEST_F(ShellRun, ClosingTheWindowEndsTheLoopAndSavesNothing)
         ASSERT_NE(next, std::string::npos) << line << "\n" << log;
         at = next;
     }
+    // Without lastgame.bin the first pass asks for the demo.
+    EXPECT_NE(log.find("gamestate.LoadFromFile() return false!\r\n"), std::string::npos) << log;
     const std::string pass = "MainLoopProc label 1\r\nMainLoopProc label 2\r\nMainLoopProc label 3\r\n"
                              "MainLoopProc label 4 end\r\n";
+    const std::string firstPass = "MainLoopProc label 1\r\nMainLoopProc label 2\r\nMainLoopProc label 3\r\n"
+                                  "First demoplay!\r\nMainLoopProc label 4 end\r\n";
     // Three logged passes after the start (paints may come in between).
-    const size_t first = log.find(pass);
+    const size_t first = log.find(firstPass + pass + pass);
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_GT(first, log.find("WinMain label 4\r\n"));
-    EXPECT_NE(log.find(pass + pass + pass), std::string::npos) << log;
-    EXPECT_EQ(log.find("MainLoopProc", log.find(pass + pass + pass) + 3 * pass.size()), std::string::npos);
+    EXPECT_EQ(log.find("MainLoopProc", first + firstPass.size() + 2 * pass.size()), std::string::npos);
     EXPECT_TRUE(log.ends_with("\n\r\nWinMain exit\r\n")) << log;
     EXPECT_EQ(log.rfind("Current time is "), log.size() - 57);
     EXPECT_TRUE(NothingSaved());

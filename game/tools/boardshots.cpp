@@ -27,6 +27,7 @@
 #include "shell/Clock.h"
 #include "shell/Placeholders.h"
 #include "shell/ProgramState.h"
+#include "ui/HintLevel.h"
 #include "ui/Screens.h"
 
 namespace {
