@@ -13,6 +13,7 @@
 #include "engine/Random.h"
 #include "engine/Rules.h"
 #include "engine/TurnPhases.h"
+#include "persist/History.h"
 #include "persist/TablesFile.h"
 #include "platform/TestHooks.h"
 #include "render/DisplaySettings.h"
@@ -39,6 +40,8 @@ inline void FreshState()
     P1 = p1;
     P2 = p2;
     UseTestClock(1000000);
+    // The first undo point of each new game would write lastgame.bin.
+    gamestate.name.clear();
 }
 
 // The level blocks and maps that the shipped rules give, parsed once.

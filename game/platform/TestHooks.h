@@ -16,6 +16,9 @@
 // back to the system's clock.
 void UseTestClock(int32_t nowMs);
 void AdvanceTestClock(int32_t ms);
+// Under the test clock the calendar (CalendarTime) reads this base plus the
+// test clock's whole seconds: 1,000,000 ms read as 2024-01-05 13:07:00 UTC.
+constexpr int64_t TestCalendarBase = 1704459020;
 
 // ---- the sound device (platform/SoundDevice.cpp) ----
 // An offline device that mixes only when asked (no SDL output, so results

@@ -1,5 +1,7 @@
 #include "shell/Clock.h"
 
+#include "platform/TestHooks.h"
+
 #include <time.h>
 
 #include <cerrno>
@@ -43,6 +45,13 @@ void UseTestClock(int32_t nowMs)
 }
 
 void AdvanceTestClock(int32_t ms) { Clock.testNow = TimeAfter(Clock.testNow, ms); }
+
+int64_t CalendarTime()
+{
+    if (Clock.testClockOn)
+        return TestCalendarBase + Clock.testNow / 1000;
+    return int64_t(::time(nullptr));
+}
 
 int32_t GetTimeMs()
 {

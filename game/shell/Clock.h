@@ -16,6 +16,9 @@ int32_t TimeDiff(int32_t a, int32_t b);
 // GetTimeMs scale.
 int32_t TimeAfter(int32_t stamp, int32_t ms);
 
+// Seconds since 1970-01-01 00:00 UTC.
+int64_t CalendarTime();
+
 extern int32_t& Deadline;
 // Deadline = now + ms; a negative ms counts as 0.
 void SetDeadline(int32_t ms);

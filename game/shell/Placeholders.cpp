@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "persist/Records.h"
 #include "render/DirtyRects.h"
 #include "render/Present.h"
 #include "render/Skins.h"
@@ -13,9 +14,16 @@
 #include "ui/HintLevel.h"
 #include "ui/Screens.h"
 
-// ---- records, start menu ----
-void OpenRecords() {}
+// ---- start menu ----
 void BuildStartMenu() {}
+
+// ---- the records page ----
+void MakeRecordsPage()
+{
+    RecordsPageText page;
+    FormatRecordsPage(page);
+}
+void DrawNameEntry() {}
 
 // ---- settings and appearance: the default look, nothing stored ----
 bool ReadGameDesignFromfile() { return false; }
@@ -37,6 +45,8 @@ int32_t RequestScreen(int32_t target)
     RequestedScreen = target;
     return 1;
 }
+int32_t ScreenBack() { return 0; }
+int32_t ScreenSwitchDeadline = 0;
 
 void ScreenProc()
 {
@@ -84,6 +94,7 @@ void ResetPlaceholderState()
 {
     std::memset(ColorRamp, 0, sizeof ColorRamp);
     RequestedScreen = ScreenNone;
+    ScreenSwitchDeadline = 0;
     ScreenDrawn = 0;
     std::memset(OptionsItemMarked, 0, sizeof OptionsItemMarked);
     CreditsBannerOn = 0;

@@ -8,9 +8,13 @@
 
 #include "render/FrameBuffer.h"
 
-// ---- records, start menu ----
-void OpenRecords();
+// ---- start menu ----
 void BuildStartMenu();
+
+// ---- the records page: its texts are ready (FormatRecordsPage,
+// NameEntryRect), the page is not drawn yet ----
+void MakeRecordsPage();
+void DrawNameEntry();
 
 // ---- settings and appearance ----
 bool ReadGameDesignFromfile();
@@ -23,6 +27,10 @@ bool SaveConfig();
 // granted and only remembered in RequestedScreen.
 int32_t RequestScreen(int32_t target);
 extern int32_t RequestedScreen;
+// Asks for the screen below; 0 here.
+int32_t ScreenBack();
+// GetTimeMs time before which a requested switch waits; 0 = none.
+extern int32_t ScreenSwitchDeadline;
 void MenuMouseProc();
 void ScreenProc();
 void ResetGraphics();

@@ -8,6 +8,7 @@
 #include "engine/Rules.h"
 #include "engine/RulesText.h"
 #include "persist/History.h"
+#include "persist/Records.h"
 #include "persist/TablesFile.h"
 #include "platform/MultimediaTimer.h"
 #include "platform/SoundDevice.h"
@@ -80,5 +81,6 @@ void ResetProgramState()
 
     // persist
     ResetHistoryState();
+    ResetRecordsState();
     ResetTablesState();
 }

@@ -12,6 +12,7 @@
 #include "engine/TurnPhases.h"
 #include "persist/GamePath.h"
 #include "persist/History.h"
+#include "persist/Records.h"
 #include "persist/TablesFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellOpen.h"

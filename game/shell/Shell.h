@@ -9,6 +9,8 @@
 #include "platform/Window.h"
 
 constexpr int32_t ProgramVersion = 103;
+// The game's name where the screens show it (at most 17 characters).
+constexpr const char* ProductName = "Tessaran";
 constexpr int32_t LoggedPasses = 3;
 
 // The shell's values (they name fields of one record of the shell).

@@ -33,9 +33,10 @@ protected:
         FlushLog();
         return ReadFile("tessaranlog.txt");
     }
+    // Nothing but records.bin, which every start writes.
     static bool NothingSaved()
     {
-        for (const char* f : {"config.bin", "skin.bin", "lastgame.bin", "records.bin"})
+        for (const char* f : {"config.bin", "skin.bin", "lastgame.bin"})
             if (std::filesystem::exists(f))
                 return false;
         return true;
@@ -87,6 +88,7 @@ TEST_F(ShellRun, ClosingTheWindowEndsTheLoopAndSavesNothing)
     EXPECT_TRUE(log.ends_with("\n\r\nWinMain exit\r\n")) << log;
     EXPECT_EQ(log.rfind("Current time is "), log.size() - 57);
     EXPECT_TRUE(NothingSaved());
+    EXPECT_EQ(ReadFile("records.bin").size(), 15376u);
 }
 
 TEST_F(ShellRun, StartWithoutRulesEndsThroughTheErrorPath)
