@@ -495,4 +495,5 @@ void ResetDsDriverState()
     PeriodAccumulator = 0.0;
     ProgrammedBpm = 125;
     SubTickCounter = 0;
+    md_bpm = 125;  // the player's tempo before any song
 }
