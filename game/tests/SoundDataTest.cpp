@@ -273,16 +273,7 @@ TEST_F(ShippedSoundTest, ThePitchedInstrumentsPlayInTune)
             WriteFileBytes("tune.xm", MakeXm(m));
             MODULE* module = Player_Load("tune.xm", 30, 0);
             ASSERT_NE(module, nullptr);
-            MikMod_SetNumVoices(30, 2);
-            Player_Start(module);
-            SoundState.MusicModule = module;
-            SoundState.MusicTicking = 1;
-            std::vector<int16_t> pcm;
-            clock.Render(300, pcm);
-            SoundState.MusicTicking = 0;
-            SoundState.MusicModule = nullptr;
-            Player_Stop();
-            Player_Free(module);
+            const std::vector<int16_t> pcm = PlayModule(module, clock, 300);
             // A-3 is 220 Hz; 0.5 % is under 9 cents.
             EXPECT_NEAR(PitchHz(pcm, 44100 / 10, 4096), 220.0, 1.1);
         }

@@ -471,18 +471,9 @@ TEST_F(SoundManagerTest, CraftedModulesWithHugeOrEmptySamplesLoadSafelyOrAreRefu
         WriteSong("CRAFTED.XM", m);
         MODULE* module = Player_Load("MUSIC/CRAFTED.XM", 30, 0);
         EXPECT_EQ(module != nullptr, c.loads);
-        if (!module)
-            continue;
-        MikMod_SetNumVoices(30, 2);
-        Player_Start(module);
-        SoundState.MusicModule = module;
-        SoundState.MusicTicking = 1;
-        std::vector<int16_t> pcm;
-        clock.Render(200, pcm);
-        SoundState.MusicTicking = 0;
-        SoundState.MusicModule = nullptr;
-        Player_Stop();
-        Player_Free(module);
+        if (module) {
+            EXPECT_EQ(PlayModule(module, clock, 200).size(), 200u * 441 / 10 * 2);
+        }
     }
 }
 

@@ -86,7 +86,8 @@ Signal Error(uint32_t rate)
 {
     Signal s;
     LowPass lp;
-    for (auto [f, at] : {std::pair{220.0, 0.0}, std::pair{185.0, 0.11}}) {
+    for (const auto& note : {std::pair{220.0, 0.0}, std::pair{185.0, 0.11}}) {
+        const double f = note.first, at = note.second;
         Signal bonk = Generate(rate, 0.1, [&](double t) { return SoftSquare(f, t, rate) * Decay(t, 0.05); });
         FadeEdges(bonk, rate, 2, 10);
         MixInto(s, bonk, size_t(at * rate));

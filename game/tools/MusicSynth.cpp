@@ -291,13 +291,13 @@ public:
     // Appends a section as the next pattern, played in the order written:
     // a section heard twice is written twice, so which channel holds which
     // note always follows from the pattern before.
-    void Add(const Section& s)
+    void Add(const Section& s, int bars = BarsPerPattern)
     {
         XmPattern p;
-        p.rows = RowsPerBar * BarsPerPattern;
+        p.rows = RowsPerBar * bars;
         p.cells.assign(size_t(p.rows * Channels), XmCell{});
         pattern = &p;
-        for (int bar = 0; bar < BarsPerPattern; ++bar)
+        for (int bar = 0; bar < bars; ++bar)
             AddBar(s, bar);
         m.patterns.push_back(std::move(p));
     }
@@ -498,9 +498,11 @@ XmModule Smells()
     Section outro{{"F", "", "", ""},
                   {"F5 . . . | . . . . | ^ . . . | . . . .", "", "", ""},
                   "", "", "X . . . . . . . . . . . . . . .", "", "x . o . x . o . . . . . . . . ."};
-    for (const Section* section : {&intro, &a, &a2, &b, &b2, &a, &a3, &outro})
+    for (const Section* section : {&intro, &a, &a2, &b, &b2, &a, &a3})
         w.Add(*section);
-    // The outro holds one F for a bar and a half, then lets everything go.
+    // The outro holds one F for a bar and a half, then lets everything go
+    // and dies away in the half bar left.
+    w.Add(outro, 2);
     w.ReleaseAll(24);
     return w.Finish();
 }
@@ -534,8 +536,9 @@ XmModule Meadow()
     Section outro{{"Am", "", "", ""},
                   {"A5 . . . | . . . . | . . . . | ^ . . .", "", "", ""},
                   "R . . . . . . . . . . . . . . .", "0 . 1 . 2 . 3 . 4 . 5 . . . . .", "", "", ""};
-    for (const Section* section : {&intro, &a, &a2, &b, &b2, &a, &a2, &outro})
+    for (const Section* section : {&intro, &a, &a2, &b, &b2, &a, &a2})
         w.Add(*section);
+    w.Add(outro, 2);
     w.ReleaseAll(16);
     return w.Finish();
 }
@@ -570,9 +573,10 @@ XmModule Zigzag()
     Section outro{{"Dm", "", "", ""},
                   {"D5 . . . | . . . . | ^ . . . | . . . .", "", "", ""},
                   "R . . . . . . . . . . . . . . .", "", "X . . . . . . . . . . . . . . .", "", "x o o o x . . ."};
-    for (const Section* section : {&intro, &a, &a2, &b, &b2, &a, &a2, &outro})
+    for (const Section* section : {&intro, &a, &a2, &b, &b2, &a, &a2})
         w.Add(*section);
-    w.ReleaseAll(24);
+    w.Add(outro, 2);
+    w.ReleaseAll(16);
     return w.Finish();
 }
 

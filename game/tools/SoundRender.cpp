@@ -41,6 +41,21 @@ void OfflineClock::Render(uint32_t ms, std::vector<int16_t>& out)
     }
 }
 
+std::vector<int16_t> PlayModule(MODULE* module, OfflineClock& clock, uint32_t ms)
+{
+    MikMod_SetNumVoices(30, 2);
+    Player_Start(module);
+    SoundState.MusicModule = module;
+    SoundState.MusicTicking = 1;
+    std::vector<int16_t> pcm;
+    clock.Render(ms, pcm);
+    SoundState.MusicTicking = 0;
+    SoundState.MusicModule = nullptr;
+    Player_Stop();
+    Player_Free(module);
+    return pcm;
+}
+
 void RenderCountingCuts(OfflineClock& clock, uint32_t ms, std::vector<int16_t>& out, CutCounter& cuts)
 {
     std::vector<ds::DeviceCall> calls;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <mikmod.h>
+
 // Offline device, virtual timer, then SoundSystemInit; true when the game's
 // own driver runs. The current folder must hold SOUNDS/ and MUSIC/.
 bool StartOfflineSound();
@@ -21,6 +23,10 @@ public:
     void Render(uint32_t ms, std::vector<int16_t>& out);
     uint64_t elapsedMs = 0;
 };
+
+// Plays a module from Player_Load for ms of virtual time as the game plays
+// a song (its music on voices 0..29), then frees it; what came out.
+std::vector<int16_t> PlayModule(MODULE* module, OfflineClock& clock, uint32_t ms);
 
 // Voices cut while they sound: a stop of a playing buffer (the driver stops
 // one to restart its voice or at a song change) above -50 dBFS is heard as
