@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/Mouse.h"
 #include "platform/VirtualKeys.h"
 
 #include <SDL.h>
@@ -58,6 +59,8 @@ IdleHook PresentHook = nullptr;
 CursorKind Cursor = CursorKind::Arrow;
 SDL_Cursor* ArrowCursor = nullptr;
 bool VideoStarted = false;
+// Keys whose press was passed on and whose release is still to come.
+bool KeyDown[SDL_NUM_SCANCODES] = {};
 
 WindowRecord* FindRecord(Handle h)
 {
@@ -249,6 +252,17 @@ void TranslateEvent(const SDL_Event& e)
         const bool down = e.type == SDL_KEYDOWN;
         // Alt held (or the Alt key itself going down) and F10 are system keys.
         const bool altHeld = (e.key.keysym.mod & KMOD_ALT) != 0 || (code == vk::Menu && down);
+        // A release is passed on only after its press (SDL also releases
+        // keys pressed elsewhere when the window loses the focus). The press
+        // of Alt+Enter is not passed on: its release switches the display.
+        const int sc = e.key.keysym.scancode;
+        if (sc < 0 || sc >= SDL_NUM_SCANCODES)
+            return;
+        if (!down && !KeyDown[sc])
+            return;
+        KeyDown[sc] = down;
+        if (down && code == vk::Return && altHeld)
+            return;
         const bool sys = altHeld || code == vk::F10 || code == vk::Menu;
         const uint32_t msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
         Post({h, msg, uintptr_t(code), KeyParam(e.key, altHeld)});
@@ -271,6 +285,7 @@ void TranslateEvent(const SDL_Event& e)
         return;
     }
     case SDL_MOUSEMOTION: {
+        AddRelativeMotion(e.motion.xrel, e.motion.yrel);
         Handle h = WindowFromSdlId(e.motion.windowID);
         if (!FindRecord(h) || LastQueuedIs(h, WM_SETCURSOR))
             return;
@@ -350,6 +365,7 @@ void ResetWindowState()
     UnregisterAllClasses();
     ClearMessageQueue();
     PresentHook = nullptr;
+    std::memset(KeyDown, 0, sizeof KeyDown);
     Usable = UsableBoundsCache{};
     OtherWindow = WindowRecord{};
     TestDesktop = TestDesktopFacts{};
@@ -580,6 +596,7 @@ void SetFullScreen(Handle h, bool on)
         w->clientWidth = FullScreenWidth;
         w->clientHeight = FullScreenHeight;
     } else {
+        ReleasePointer();
         w->x = w->windowedX;
         w->y = w->windowedY;
         w->clientWidth = w->windowedWidth;

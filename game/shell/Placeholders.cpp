@@ -83,11 +83,13 @@ void SetOptionsItemMarked(int32_t item, int32_t marked)
 int32_t CreditsBannerOn = 0;
 void DrawCreditsBanner() {}
 
-// ---- input ----
-namespace {
-PixelPoint NoMotion = {0, 0};
-}  // namespace
-PixelPoint& MouseMotion = NoMotion;
+// ---- side menus ----
+void SetMenuSize(int32_t) {}
+void ToggleMenuSize() {}
+
+// ---- start menu ----
+void StartGameAtSkill(int32_t) {}
+int32_t LastGameSkill = 0;
 
 // ---- the values above back to their start values ----
 void ResetPlaceholderState()
@@ -98,5 +100,5 @@ void ResetPlaceholderState()
     ScreenDrawn = 0;
     std::memset(OptionsItemMarked, 0, sizeof OptionsItemMarked);
     CreditsBannerOn = 0;
-    NoMotion = {0, 0};
+    LastGameSkill = 0;
 }

@@ -38,9 +38,13 @@ void SetOptionsItemMarked(int32_t item, int32_t marked);
 extern int32_t CreditsBannerOn;
 void DrawCreditsBanner();
 
-// ---- input: the cursor motion of this pass (none) ----
-struct PixelPoint;
-extern PixelPoint& MouseMotion;
+// ---- side menus ----
+void SetMenuSize(int32_t size);
+void ToggleMenuSize();
+
+// ---- start menu: nothing to go back to ----
+void StartGameAtSkill(int32_t skill);
+extern int32_t LastGameSkill;
 
 // ---- the values of the stand-ins back to their start values ----
 void ResetPlaceholderState();

@@ -14,6 +14,7 @@
 #include "platform/SoundDevice.h"
 #include "platform/DirectDraw.h"
 #include "platform/MessageBox.h"
+#include "platform/Mouse.h"
 #include "platform/ShellOpen.h"
 #include "platform/Window.h"
 #include "render/BoardCells.h"
@@ -50,6 +51,7 @@ void ResetProgramState()
     win::ResetWindowState();
     win::ResetMessageBoxState();
     win::ResetShellOpenState();
+    win::ResetMouseState();
 
     // render
     ResetFrameBufferState();

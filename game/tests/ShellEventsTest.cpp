@@ -119,14 +119,23 @@ TEST_F(EventTranslator, KeysBecomeKeyOrSystemKeyMessages)
         {false, SDL_SCANCODE_Z, SDLK_z, KMOD_NONE, false, win::WM_KEYUP, 'Z', true},
         {true, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_NONE, false, win::WM_SYSKEYDOWN, vk::Menu, false},
         {true, SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT, false, win::WM_SYSKEYDOWN, vk::F4, false},
+        {false, SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT, false, win::WM_SYSKEYUP, vk::F4, true},
         {false, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT, false, win::WM_SYSKEYUP, vk::Return, true},
         {false, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_NONE, false, win::WM_SYSKEYUP, vk::Menu, true},
         {true, SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, false, win::WM_SYSKEYDOWN, vk::F10, false},
         {false, SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, false, win::WM_SYSKEYUP, vk::F10, true},
+        {true, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, false, win::WM_KEYDOWN, vk::Return, false},
         {false, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, false, win::WM_KEYUP, vk::Return, true},
     };
-    for (const Case& c : cases)
+    // Releases only after their presses; the press of Alt+Enter only
+    // switches the display when the key goes up.
+    PushKey(false, SDL_SCANCODE_X, SDLK_x, KMOD_NONE);
+    for (const Case& c : cases) {
+        if (c.sc == SDL_SCANCODE_RETURN && c.mod == KMOD_RALT)
+            PushKey(true, c.sc, c.key, c.mod);
         PushKey(c.down, c.sc, c.key, c.mod, c.repeat);
+    }
+    PushKey(false, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE);  // released already
     PushKey(true, SDL_SCANCODE_MUTE, SDLK_MUTE, KMOD_NONE);  // no code: no message
     const std::vector<win::Msg> got = Messages();
     ASSERT_EQ(got.size(), std::size(cases));

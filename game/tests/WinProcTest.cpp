@@ -257,8 +257,11 @@ TEST_F(WinProcTest, MainLoopLabelsThreeTimesAndInputAfterTheDemo)
     InputEnabled = 0;
     MainLoopPass = 0;
     FirstDemoRequest = 1;
-    for (int i = 0; i < 5; ++i)
+    // The demo without a trace file ends after its first pseudo-record.
+    for (int i = 0; i < 5; ++i) {
         MainLoopProc();
+        AdvanceTestClock(10);
+    }
     EXPECT_EQ(InputEnabled, 1);
     EXPECT_EQ(FirstDemoRequest, 0);
     EXPECT_EQ(MainLoopPass, 3);
