@@ -12,9 +12,9 @@
 #include "render/FrameBuffer.h"
 #include "shell/Clock.h"
 #include "shell/Log.h"
-#include "shell/Placeholders.h"
 #include "shell/Shell.h"
 #include "sound/SoundEffects.h"
+#include "ui/RecordsPage.h"
 #include "ui/Screens.h"
 
 // The file is the header and the entries as they lie in memory.

@@ -12,6 +12,7 @@
 #include "shell/Placeholders.h"
 #include "shell/Shell.h"
 #include "sound/SoundManager.h"
+#include "ui/Screens.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ uint32_t CreateScreenSurface()
         }
     }
     std::memcpy(SavedPixelLayout[VideoMode], PixelLayout[VideoMode], 16);
-    SetOptionsItemMarked(VideoMode, 1);
+    SetPageItemMarked(ScreenOptions, VideoMode, 1);
     ApplyPixelLayout(VideoMode);
     BuildConversionTables(VideoMode);
 
@@ -467,8 +468,8 @@ int32_t SwitchVideoMode(int32_t newMode, int32_t oldMode)
     // The new surface applied the mode's pixel layout; the mark goes to the
     // new mode also when it is the old one.
     if (ValidMode(oldMode))
-        SetOptionsItemMarked(oldMode, 0);
-    SetOptionsItemMarked(newMode, 1);
+        SetPageItemMarked(ScreenOptions, oldMode, 0);
+    SetPageItemMarked(ScreenOptions, newMode, 1);
     ResetGraphics();
     return 1;
 }

@@ -25,6 +25,7 @@ constexpr std::array<int32_t, DisplaySettingsWords> MakeDefaults()
     words[WordOptimise] = 1;
     words[WordLookBack] = 2;
     words[WordAnimationSpeed] = 100;
+    words[WordPageHoverItem] = -1;
     for (int32_t code = 0; code < 20; ++code)
         words[WordSpriteOfCode + code] = SpriteOf(code);
     return words;

@@ -11,6 +11,7 @@
 #include "shell/Clock.h"
 #include "shell/Placeholders.h"
 #include "ui/Input.h"
+#include "ui/Screens.h"
 
 namespace {
 

@@ -6,15 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/Geometry.h"
 #include "render/FrameBuffer.h"
-
-// ---- start menu ----
-void BuildStartMenu();
-
-// ---- the records page: its texts are ready (FormatRecordsPage,
-// NameEntryRect), the page is not drawn yet ----
-void MakeRecordsPage();
-void DrawNameEntry();
 
 // ---- settings and appearance ----
 bool ReadGameDesignFromfile();
@@ -22,29 +15,26 @@ void GameDesignReset();
 bool WriteGameDesignTofile();
 bool SaveConfig();
 
-// ---- screens ----
-// Asks for a switch to the screen; 1 when granted. Here every request is
-// granted and only remembered in RequestedScreen.
-int32_t RequestScreen(int32_t target);
-extern int32_t RequestedScreen;
-// Asks for the screen below; 0 here.
-int32_t ScreenBack();
-// GetTimeMs time before which a requested switch waits; 0 = none.
-extern int32_t ScreenSwitchDeadline;
-void MenuMouseProc();
-void ScreenProc();
-void ResetGraphics();
-void SetOptionsItemMarked(int32_t item, int32_t marked);
-extern int32_t CreditsBannerOn;
-void DrawCreditsBanner();
-
-// ---- side menus ----
+// ---- side menus and status lines ----
+// The two panels of the side menus and their item count.
+struct SidePanelLayout {
+    ScreenRect left, right;
+    int32_t itemCount;
+};
+extern SidePanelLayout SidePanels;
+extern int32_t SideMenusBuilt;
+void LayoutSideMenus();
 void SetMenuSize(int32_t size);
 void ToggleMenuSize();
-
-// ---- start menu: nothing to go back to ----
-void StartGameAtSkill(int32_t skill);
-extern int32_t LastGameSkill;
+void BuildSideMenus();
+void DrawSideMenus();
+void HighlightSideMenuItem();
+void RestoreSideMenuAreas(Pixel* destination, const Pixel* source);
+void MarkSidePanelsDirty();
+void SideMenuAction();
+bool SideMenusShouldShow();
+bool SideMenusShouldHide();
+void DrawStatusLines();
 
 // ---- the values of the stand-ins back to their start values ----
 void ResetPlaceholderState();

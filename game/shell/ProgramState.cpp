@@ -35,6 +35,7 @@
 #include "ui/Input.h"
 #include "ui/RulesHelp.h"
 #include "ui/Screens.h"
+#include "ui/StartMenu.h"
 
 void ResetProgramState()
 {
@@ -70,6 +71,7 @@ void ResetProgramState()
     ResetScreensState();
     ResetRulesHelpState();
     ResetHintLevelState();
+    ResetStartMenuState();
     ResetPlaceholderState();
 
     // engine

@@ -28,6 +28,8 @@
 #include "sound/SoundManager.h"
 #include "ui/HintLevel.h"
 #include "ui/Input.h"
+#include "ui/Screens.h"
+#include "ui/StartMenu.h"
 
 namespace {
 

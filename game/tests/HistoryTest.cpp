@@ -283,7 +283,8 @@ TEST_F(LastGameTest, StoredGameGoesOnAtThePlayersMove)
     EXPECT_EQ(Pole[UnitPlane][0][0], 4);
     EXPECT_EQ(Pole[StockPlane][0][3], 5);
     EXPECT_EQ(GetHintLevel(), 2);
-    EXPECT_EQ(RequestedScreen, ScreenGame);
+    EXPECT_EQ(ScreenRequestPending, 1);
+    EXPECT_EQ(ScreenSwitchTarget, ScreenGame);
 
     // A file that holds no game starts a new game, not the demo.
     SetWord(bytes, 8, 0);

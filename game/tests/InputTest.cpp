@@ -25,9 +25,11 @@
 #include "shell/Clock.h"
 #include "shell/Placeholders.h"
 #include "shell/Shell.h"
+#include "sound/SoundManager.h"
 #include "ui/Input.h"
 #include "ui/RulesHelp.h"
 #include "ui/Screens.h"
+#include "ui/StartMenu.h"
 
 namespace {
 
@@ -97,6 +99,9 @@ TEST_F(InputTest, EveryRowOfTheKeyTableActsOnItsKeyAlone)
         std::function<bool()> done;  // the row's effect (null: a call elsewhere)
     };
     const auto set = [](int32_t& v) { return [&v] { return v != 0; }; };
+    const auto switching = [](int32_t screen) {
+        return [screen] { return ScreenRequestPending == 1 && ScreenSwitchTarget == screen; };
+    };
     const Case cases[] = {
         {"Shift", 4, vk::Shift, 1, false, false, false, 1, 0, [] { return ShiftHeld == 1; }},
         {"Ctrl", 4, vk::Control, 1, false, false, false, 1, 0, [] { return CtrlHeld == 1; }},
@@ -110,22 +115,22 @@ TEST_F(InputTest, EveryRowOfTheKeyTableActsOnItsKeyAlone)
         {"down", 5, vk::Down, 1, false, false, false, 1, 0, [] { return MouseMotion.y == 10; }},
         {"keypad 0", 4, vk::Numpad0, 1, false, false, false, 1, 0, set(KeypadLeftButton)},
         {"keypad .", 2, vk::Decimal, 1, false, false, false, 1, 0, set(KeypadRightButton)},
-        {"F10", 4, vk::F10, 0, false, false, false, 1, 0, nullptr},
-        {"F1", 4, vk::F1, 0, false, false, false, 1, 0, nullptr},
+        {"F10", 4, vk::F10, 0, false, false, false, 1, 0, switching(ScreenStartMenu)},
+        {"F1", 4, vk::F1, 0, false, false, false, 1, 0, switching(ScreenRulesHelp)},
         {"Alt+F4", 4, vk::F4, 0, false, false, true, 1, 0, nullptr},
         {"Ctrl+Shift+F5", 4, vk::F1 + 4, 0, true, true, false, 1, 0, set(ScreenshotRequest)},
-        {"Ctrl+Shift+F6", 4, vk::F1 + 5, 0, true, true, false, 1, 0, nullptr},
+        {"Ctrl+Shift+F6", 4, vk::F1 + 5, 0, true, true, false, 1, 0, switching(ScreenOptions)},
         {"Ctrl+Shift+F12", 4, vk::F12, 0, true, true, false, 1, 0, set(FpsMeterOn)},
         {"Ctrl+Shift+L", 4, 'L', 0, true, true, false, 1, 0, set(CreditsBannerOn)},
-        {"Esc on the records", 0, vk::Escape, 0, false, false, false, 1, 1, [] { return NameEntryActive == 0; }},
+        {"Esc on the records", 0, vk::Escape, 0, false, false, false, 1, 1, [] { return NameEntryActive == 0 && ScreenSwitchTarget == ScreenGame; }},
         {"PgUp on the records", 0, vk::Prior, 1, false, false, false, 1, 0, [] { return FirstShownRecord == 12; }},
         {"PgDn on the records", 0, vk::Next, 1, false, false, false, 1, 0, [] { return FirstShownRecord == 36; }},
         {"Backspace in the name", 0, vk::Back, 0, false, false, false, 1, 1, [] { return PlayerNameLength == 1; }},
         {"Enter in the name", 0, vk::Return, 0, false, false, false, 1, 1, [] { return NameEntryActive == 0; }},
         {"a character", 0, 'Q', 0, false, true, false, 1, 1, [] { return std::string(PlayerName) == "AbQ"; }},
-        {"Esc on the options", 1, vk::Escape, 0, false, false, false, 1, 0, nullptr},
-        {"Esc on the start menu", 2, vk::Escape, 0, false, false, false, 1, 0, nullptr},
-        {"Esc in the game", 4, vk::Escape, 0, false, false, false, 1, 0, nullptr},
+        {"Esc on the options", 1, vk::Escape, 0, false, false, false, 1, 0, switching(ScreenGame)},
+        {"Esc on the start menu", 2, vk::Escape, 0, false, false, false, 1, 0, [] { return SkillLevel == 1; }},
+        {"Esc in the game", 4, vk::Escape, 0, false, false, false, 1, 0, switching(ScreenStartMenu)},
         {"Ctrl+KP+", 4, vk::Add, 1, true, false, false, 1, 0, [] { return DisplaySettings[WordAnimationSpeed] == 78; }},
         {"Ctrl+KP-", 5, vk::Subtract, 1, true, false, false, 1, 0, [] { return DisplaySettings[WordAnimationSpeed] == 128; }},
         {"Ctrl+KP*", 4, vk::Multiply, 0, true, false, false, 1, 0, [] { return DisplaySettings[WordAnimationSpeed] == 100; }},
@@ -143,7 +148,7 @@ TEST_F(InputTest, EveryRowOfTheKeyTableActsOnItsKeyAlone)
         {"D after the arming", 4, 'D', 0, false, false, false, 1, 0, [] { return DemoMode == DemoRecording; }},
         {"F7", 4, vk::F1 + 6, 0, false, false, false, 1, 0, nullptr},
         {"Ctrl+F7", 4, vk::F1 + 6, 0, true, false, false, 1, 0, nullptr},
-        {"Ctrl+F8", 4, vk::F1 + 7, 0, true, false, false, 1, 0, nullptr},
+        {"Ctrl+F8", 4, vk::F1 + 7, 0, true, false, false, 1, 0, [] { return SoundState.MusicOn == 0; }},
         {"PgUp in the help", 3, vk::Prior, 1, false, false, false, 1, 0, [] { return HelpPageStep == -1; }},
         {"Ctrl+PgDn in the help", 3, vk::Next, 1, true, false, false, 1, 0, [] { return HelpPageStep == 10; }},
         {"Home in the help", 3, vk::Home, 1, false, false, false, 1, 0, [] { return HelpJumpRequest == 1; }},
@@ -163,6 +168,11 @@ TEST_F(InputTest, EveryRowOfTheKeyTableActsOnItsKeyAlone)
         std::strcpy(PlayerName, "Ab");
         PlayerNameLength = 2;
         FirstShownRecord = 24;
+        // Pages are reached from the game; a game at skill 1 was left.
+        ScreenStack[0] = ScreenGame;
+        ScreenStack[1] = c.screen;
+        ScreenStackDepth = c.screen < ScreenGame ? 2 : 1;
+        LastGameSkill = 1;
         if (c.vk == 'D' && !c.ctrl)
             DemoArmCount = 1;
         const KeyEvent e{c.down, c.vk};

@@ -199,14 +199,14 @@ TEST_F(RecordsTest, EndOfGamePlacesTheResultWithItsSound)
         OpenRecords();
         FillTable(2, c.filled);
         GameEndsWith(2, c.score, 41);
-        RequestedScreen = ScreenNone;
-        ScreenSwitchDeadline = 0;
+        ResetScreensState();
+        ScreenId = ScreenGame;  // the game has just ended
         AddRecord();
         EXPECT_EQ(Records.Header().place, c.place);
         EXPECT_EQ(Records.Header().skill, 2);
         EXPECT_EQ(RequestedEffects(), std::vector<int32_t>{c.sound});
         EXPECT_EQ(NameEntryActive, c.page ? 1 : 0);
-        EXPECT_EQ(RequestedScreen, c.page ? ScreenRecords : ScreenNone);
+        EXPECT_EQ(ScreenRequestPending == 1 && ScreenSwitchTarget == ScreenRecords, c.page);
         EXPECT_EQ(ScreenSwitchDeadline, c.page ? TestClockStart + 1000 : 0);
         if (c.place < 120) {
             const RecordEntry e = Records.GetRecord(2, c.place);
@@ -251,6 +251,7 @@ TEST_F(RecordsTest, AcceptedNameIsStoredAndSaved)
 
     // Leaving the page takes its exit line only; the same score again goes
     // above the older entry.
+    ResetScreensState();  // back in the game: no switch waits
     AddRecord();
     std::strcpy(PlayerName, "Bea");
     PlayerNameLength = 3;

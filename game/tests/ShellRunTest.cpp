@@ -22,11 +22,11 @@ Uint32 QuitSoon(Uint32, void*)
 
 class ShellRun : public DisplayTest {
 protected:
-    // The run finds the game's cursors and font where the game keeps them.
+    // The run finds the game's data folders where the game keeps them.
     void SetUp() override
     {
         DisplayTest::SetUp();
-        std::filesystem::create_directory_symlink(TESSARAN_DATA_DIR "/ALPHA", "ALPHA");
+        LinkDataFolders();
     }
     std::string Log()
     {

@@ -33,6 +33,14 @@ protected:
             std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << bytes;
     }
+    // The game's data folders (pictures, font, tables) linked into the
+    // test's folder, where the game looks for them.
+    static void LinkDataFolders()
+    {
+        for (const auto& f : std::filesystem::directory_iterator(TESSARAN_DATA_DIR))
+            if (f.is_directory())
+                std::filesystem::create_directory_symlink(f.path(), f.path().filename());
+    }
     static std::string ReadFile(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);

@@ -267,12 +267,14 @@ TEST_F(WinProcTest, MainLoopLabelsThreeTimesAndInputAfterTheDemo)
     EXPECT_EQ(MainLoopPass, 3);
     FlushLog();
     const std::string log = ReadFile("tessaranlog.txt");
-    const std::string pass =
-        "MainLoopProc label 1\r\nMainLoopProc label 2\r\nMainLoopProc label 3\r\n";
-    EXPECT_EQ(Count(log, pass), 3);
-    EXPECT_EQ(Count(log, "MainLoopProc label 4 end\r\n"), 3);
+    // The screens may log between the labels (here: no sprite sheets).
+    for (const char* label : {"MainLoopProc label 1\r\n", "MainLoopProc label 2\r\n", "MainLoopProc label 3\r\n",
+                              "MainLoopProc label 4 end\r\n"})
+        EXPECT_EQ(Count(log, label), 3) << label << log;
     EXPECT_EQ(Count(log, "First demoplay!\r\n"), 1);
-    EXPECT_NE(log.find(pass + "First demoplay!\r\nMainLoopProc label 4 end\r\n" + pass), std::string::npos);
+    const size_t demo = log.find("MainLoopProc label 3\r\nFirst demoplay!\r\nMainLoopProc label 4 end\r\n");
+    EXPECT_LT(log.find("MainLoopProc label 1\r\n"), demo);
+    EXPECT_EQ(log.find("MainLoopProc label 3\r\n"), demo) << log;
 }
 
 }  // namespace

@@ -23,8 +23,10 @@
 #include "shell/Shell.h"
 #include "sound/SoundManager.h"
 #include "ui/HintLevel.h"
+#include "ui/RecordsPage.h"
 #include "ui/RulesHelp.h"
 #include "ui/Screens.h"
+#include "ui/StartMenu.h"
 
 namespace {
 
