@@ -1,11 +1,15 @@
 #include "platform/DirectDraw.h"
 
 #include <SDL.h>
+#include <time.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <new>
+
+#include "platform/TestHooks.h"
 
 namespace dd {
 
@@ -26,6 +30,43 @@ bool Changed = false;
 SDL_Renderer* Renderer = nullptr;
 SDL_Texture* Texture = nullptr;
 SDL_Window* RendererWindow = nullptr;
+bool RendererVsync = false;  // its present waits for the display's refresh
+
+// The frame wait's clock: the system's monotonic clock, or the tests' own
+// frame time.
+struct FrameClock {
+    FrameSchedule schedule;
+    bool testTime = false;
+    int64_t testNowUs = 0;
+};
+FrameClock Frames;
+
+int64_t FrameNowUs()
+{
+    if (Frames.testTime)
+        return Frames.testNowUs;
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+void SleepUntilUs(int64_t untilUs)
+{
+    if (Frames.testTime) {
+        Frames.testNowUs = std::max(Frames.testNowUs, untilUs);
+        return;
+    }
+    const timespec t{time_t(untilUs / 1000000), long(untilUs % 1000000) * 1000};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    }
+}
+
+// SDL's dummy driver shows nothing, so it has no refresh to keep to.
+bool HasDisplay()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "dummy") != 0;
+}
 
 PixelFormat StandardFormat(int bits)
 {
@@ -194,6 +235,7 @@ void DestroyRenderer()
     Texture = nullptr;
     Renderer = nullptr;
     RendererWindow = nullptr;
+    RendererVsync = false;
 }
 
 bool EnsureRenderer(SDL_Window* window)
@@ -201,11 +243,16 @@ bool EnsureRenderer(SDL_Window* window)
     if (Renderer && RendererWindow == window)
         return true;
     DestroyRenderer();
-    Renderer = SDL_CreateRenderer(window, -1, 0);
+    if (HasDisplay())
+        Renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!Renderer)
+        Renderer = SDL_CreateRenderer(window, -1, 0);
     if (!Renderer)
         Renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!Renderer)
         return false;
+    SDL_RendererInfo info;
+    RendererVsync = SDL_GetRendererInfo(Renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     RendererWindow = window;
     SDL_RenderSetLogicalSize(Renderer, ModeWidth, ModeHeight);
     Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -598,23 +645,26 @@ Result DirectDrawCreate(DirectDraw** first)
 
 Surface* ScreenSurface() { return Primary; }
 
-void Present()
+namespace {
+
+// Shows what was written; true when a picture went to the display.
+bool ShowChanges()
 {
     SDL_Window* window = win::SdlWindowOf(DisplayWindow);
     if (!Primary || !window || Primary->locked)
-        return;
+        return false;
     const bool exposed = win::TakeExposed(DisplayWindow);
     if (!Changed && !exposed)
-        return;
+        return false;
     if (!EnsureRenderer(window))
-        return;
+        return false;
     Changed = false;
     win::Point origin{0, 0};
     win::ClientToScreen(DisplayWindow, origin);
     void* pixels = nullptr;
     int texturePitch = 0;
     if (SDL_LockTexture(Texture, nullptr, &pixels, &texturePitch) != 0)
-        return;
+        return false;
     const Surface& s = *Primary;
     PrepareDecoder(s);
     // The part of the client area that lies on the screen.
@@ -636,7 +686,70 @@ void Present()
     SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
     SDL_RenderPresent(Renderer);
     ++Calls.presents;
+    return true;
 }
+
+}  // namespace
+
+void Present() { ShowChanges(); }
+
+Result DirectDraw2::WaitForVerticalBlank()
+{
+    const bool shown = ShowChanges();
+    if (!Frames.testTime && !HasDisplay())
+        return Ok;
+    const int64_t now = FrameNowUs();
+    const int64_t wait = FrameWaitUs(Frames.schedule, now, FramePeriodUs(), shown && RendererVsync);
+    if (wait > 0)
+        SleepUntilUs(now + wait);
+    return Ok;
+}
+
+int64_t FrameWaitUs(FrameSchedule& schedule, int64_t nowUs, int64_t periodUs, bool heldByVsync)
+{
+    const int64_t since = nowUs - schedule.lastUs;
+    if (!schedule.started || since < 0) {
+        schedule.started = true;
+        schedule.lastUs = nowUs;
+        return 0;
+    }
+    if (heldByVsync && 4 * since >= 3 * periodUs) {
+        schedule.lastUs = nowUs;
+        return 0;
+    }
+    if (since < periodUs) {
+        schedule.lastUs += periodUs;
+        return periodUs - since;
+    }
+    schedule.lastUs = since < 2 * periodUs ? schedule.lastUs + periodUs : nowUs;
+    return 0;
+}
+
+int64_t FramePeriodUs()
+{
+    int rate = 0;
+    if (TestDisplay.active) {
+        rate = TestDisplay.refreshRate;
+    } else if (SDL_Window* w = win::SdlWindowOf(DisplayWindow)) {
+        SDL_DisplayMode mode;
+        const int index = SDL_GetWindowDisplayIndex(w);
+        if (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0)
+            rate = mode.refresh_rate;
+    }
+    if (rate <= 0)
+        rate = 60;
+    return (1000000 + rate / 2) / rate;
+}
+
+void UseTestFrameTime(bool on)
+{
+    Frames = FrameClock{};
+    Frames.testTime = on;
+}
+
+void AdvanceTestFrameTime(int64_t us) { Frames.testNowUs += us; }
+
+int64_t TestFrameTimeUs() { return Frames.testNowUs; }
 
 uint32_t ReadScreenPixel(int x, int y)
 {
@@ -665,6 +778,7 @@ void ResetDirectDrawState()
     ModeSet = false;
     Changed = false;
     Calls = CallCounts{};
+    Frames = FrameClock{};
 }
 
 }  // namespace dd

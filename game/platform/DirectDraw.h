@@ -87,6 +87,13 @@ public:
     Result SetDisplayMode(int width, int height, int bitCount, int refresh, unsigned flags);
     Result CreatePrimarySurface(Surface** surface);
     Result CreatePalette(const PaletteEntry* entries, Palette** palette);
+    // Shows what was written to the screen and returns at the display's next
+    // frame time: the renderer's vertical sync holds the present where it
+    // has one, otherwise a sleep until the next frame of the display's
+    // refresh rate (60 Hz when the display does not say). Without a display
+    // to show on (SDL's dummy driver) it returns at once, unless the tests
+    // run the wait in their own frame time (TestHooks.h).
+    Result WaitForVerticalBlank();
     void Release();
 };
 
@@ -104,6 +111,22 @@ Surface* ScreenSurface();
 // Shows what was written since the last call (also run by the message loop).
 void Present();
 
+// The frame times of the display: the time of the last frame (none before
+// the first) and how long to sleep now, at nowUs, so that frames follow one
+// another at periodUs. A present that the vertical sync held, whose return
+// lies at least three quarters of a period after the last frame, is itself
+// the frame and needs no sleep. A frame that came late keeps the cadence
+// when it is less than one period late; later than that the frames start
+// again from now, so a slow pass is never followed by a burst.
+struct FrameSchedule {
+    bool started = false;
+    int64_t lastUs = 0;
+};
+int64_t FrameWaitUs(FrameSchedule& schedule, int64_t nowUs, int64_t periodUs, bool heldByVsync);
+
+// The time between two frames of the display the game's window is on.
+int64_t FramePeriodUs();
+
 // Reads back the pixel at (x, y) of the primary surface as 0x00RRGGBB, each
 // channel widened to 8 bits; 8-bit surfaces go through their palette.
 uint32_t ReadScreenPixel(int x, int y);
@@ -120,6 +143,7 @@ struct TestDisplayFacts {
     Result lockError = Ok, restoreError = Ok;
     int surfaceBitCount = 0;  // non-zero: the surface reports this depth
     bool dcAvailable = true;
+    int refreshRate = 0;  // the display's refresh in Hz, 0 = not known
 };
 extern TestDisplayFacts TestDisplay;
 

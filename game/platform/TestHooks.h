@@ -20,6 +20,20 @@ void AdvanceTestClock(int32_t ms);
 // test clock's whole seconds: 1,000,000 ms read as 2024-01-05 13:07:00 UTC.
 constexpr int64_t TestCalendarBase = 1704459020;
 
+// ---- the display's frame wait (platform/DirectDraw.cpp) ----
+// With on, WaitForVerticalBlank runs in a frame time of its own, counted in
+// microseconds from 0, in place of the system's clock: it waits by moving
+// that time on, also under SDL's dummy driver (where it otherwise does not
+// wait), and AdvanceTestFrameTime stands for the work of a pass.
+// ResetDirectDrawState turns it off.
+namespace dd {
+
+void UseTestFrameTime(bool on);
+void AdvanceTestFrameTime(int64_t us);
+int64_t TestFrameTimeUs();
+
+}  // namespace dd
+
 // ---- the sound device (platform/SoundDevice.cpp) ----
 // An offline device that mixes only when asked (no SDL output, so results
 // do not depend on time), a device that fails to open, a count of

@@ -158,6 +158,9 @@ void ScreenUpdate()
         RestoreUnderCursor();
     if (FpsMeterOn)
         FpsTick(drawn);
+    // The picture goes to the display now, and the pass keeps to its refresh.
+    if (DisplayDevice)
+        DisplayDevice->WaitForVerticalBlank();
 }
 
 void BuildScreenshot(const Pixel* buffer, uint8_t* out)

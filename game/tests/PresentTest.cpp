@@ -1,5 +1,5 @@
-// The present with the mouse cursor, the screenshot file and the frame-rate
-// meter.
+// The present with the mouse cursor, the screenshot file, the frame-rate
+// meter and the wait for the display's next frame.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -190,6 +190,53 @@ TEST_F(Present, FrameRateMeterCountsPassesAndDrawnPasses)
     FpsMeterOn = 1;
     FpsTick(1);
     EXPECT_GT(FpsMeter.lastTime, 0.0);
+}
+
+TEST_F(Present, EachPassShowsItsPictureAndWaitsForTheNextFrame)
+{
+    dd::UseTestFrameTime(true);
+    ScreenUpdate();  // the first frame: nothing to wait for yet
+    EXPECT_EQ(dd::TestFrameTimeUs(), 0);
+
+    // The cursor moved: the picture is on the display when the pass ends,
+    // and the pass that took 4 ms waits out the rest of a 60 Hz frame (the
+    // display does not tell its rate).
+    const int presents = dd::Calls.presents;
+    PlaceAt(120, 100);
+    dd::AdvanceTestFrameTime(4000);
+    ScreenUpdate();
+    EXPECT_EQ(dd::Calls.presents, presents + 1);
+    EXPECT_EQ(dd::TestFrameTimeUs(), 16667);
+
+    // Nothing changed: the pass still keeps to the display's rate, 75 Hz.
+    dd::TestDisplay.refreshRate = 75;
+    PlaceAt(120, 100);
+    ScreenUpdate();
+    EXPECT_EQ(dd::Calls.presents, presents + 1);
+    EXPECT_EQ(dd::TestFrameTimeUs(), 16667 + 13333);
+
+    // A pass that took 40 ms is not held back.
+    dd::AdvanceTestFrameTime(40000);
+    ScreenUpdate();
+    EXPECT_EQ(dd::TestFrameTimeUs(), 70000);
+}
+
+TEST(FrameSchedule, FramesFollowTheRefreshWithoutBursts)
+{
+    constexpr int64_t Period = 16667;
+    dd::FrameSchedule s;
+    EXPECT_EQ(dd::FrameWaitUs(s, 1000, Period, false), 0);  // the first frame
+    EXPECT_EQ(dd::FrameWaitUs(s, 6000, Period, false), 11667);  // next frame at 17667
+    // A present the vertical sync held until 16 ms later is the frame itself.
+    EXPECT_EQ(dd::FrameWaitUs(s, 33667, Period, true), 0);
+    // One that came back after 2 ms was not held: the rest is slept.
+    EXPECT_EQ(dd::FrameWaitUs(s, 35667, Period, true), 14667);  // frame at 50334
+    // 5 ms late: no wait, and the next frame keeps the cadence (83668).
+    EXPECT_EQ(dd::FrameWaitUs(s, 72001, Period, false), 0);
+    EXPECT_EQ(dd::FrameWaitUs(s, 73001, Period, false), 10667);
+    // Far behind (the window was away): frames start again from now.
+    EXPECT_EQ(dd::FrameWaitUs(s, 500000, Period, false), 0);
+    EXPECT_EQ(dd::FrameWaitUs(s, 501000, Period, false), 15667);
 }
 
 }  // namespace
