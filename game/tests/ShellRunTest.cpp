@@ -6,14 +6,28 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "DisplayTestSetup.h"
 
 namespace {
 
-Uint32 QuitSoon(Uint32, void*)
+// Asks the window to close once the log holds the end of the third pass
+// (start-up may take long on a busy machine or under the sanitizers),
+// looking again at every tick, and after 20 s in any case.
+Uint32 QuitAfterThreePasses(Uint32 interval, void*)
 {
+    static int ticks = 0;
+    std::ifstream in("tessaranlog.txt", std::ios::binary);
+    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    int passes = 0;
+    for (size_t at = log.find("MainLoopProc label 4 end"); at != std::string::npos;
+         at = log.find("MainLoopProc label 4 end", at + 1))
+        ++passes;
+    if (passes < 3 && ++ticks * interval < 20000)
+        return interval;
     SDL_Event e{};
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
@@ -62,7 +76,7 @@ TEST_F(ShellRun, ClosingTheWindowEndsTheLoopAndSavesNothing)
     EXPECT_EXIT(
         {
             SDL_InitSubSystem(SDL_INIT_TIMER);
-            SDL_AddTimer(300, QuitSoon, nullptr);
+            SDL_AddTimer(50, QuitAfterThreePasses, nullptr);
             const int rc = WinMain(nullptr, nullptr, "", win::SW_SHOWNORMAL);
             std::exit(rc == 0 ? 7 : 8);
         },
