@@ -1,0 +1,127 @@
+#include "ui/StatusLines.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/Board.h"
+#include "render/DirtyRects.h"
+#include "render/DisplaySettings.h"
+#include "render/FrameBuffer.h"
+#include "render/Text.h"
+#include "shell/Shell.h"
+#include "ui/HintLevel.h"
+#include "ui/Input.h"
+#include "ui/Screens.h"
+
+namespace {
+
+struct StatusValues {
+    StatusLinesState StatusLines = {{{{}, {0, 0, -1, -1}}, {{}, {0, 0, -1, -1}}}, -1};
+};
+constinit StatusValues Status;
+
+const Pixel* Background() { return BufferTable.slot[SlotBoard]; }
+
+// Line k (0 or 1) at text row 0 or 23, drawn only when its text or colour
+// changed or something was drawn over it in this pass.
+void DrawStatusLine(int32_t k, const char* text, int32_t colour)
+{
+    StatusLineDrawn& drawn = StatusLines.line[k];
+    ScreenRect& r = drawn.rect;
+    const bool same = colour == StatusLines.colour && std::strncmp(text, drawn.text, StatusTextSize) == 0;
+    if (same && !(r.x1 >= r.x0 && RectIsDirty(r.x0, r.y0, r.x1, r.y1)))
+        return;
+    const int32_t row = k == 0 ? 0 : TextRows - 1;
+    // A shorter text leaves no characters of the longer one behind.
+    const int32_t end = std::min(TextCellWidth * TextLength(text, StatusLineMax), ScreenWidth) - 1;
+    if (r.x1 > end && r.x1 >= r.x0) {
+        CopyToScreen(Background(), std::max(end + 1, r.x0), r.y0, r.x1, r.y1);
+        AddDirtyRect(std::max(end + 1, r.x0), r.y0, r.x1, r.y1);
+    }
+    ScreenRect now{0, 0, -1, -1};
+    if (DrawTextLine(0, row, text, StatusLineMax, &ColorRamp[colour][0], Background(), now.x0, now.y0, now.x1,
+                     now.y1))
+        AddDirtyRect(now.x0, now.y0, now.x1, now.y1);
+    r = now;
+    std::snprintf(drawn.text, sizeof drawn.text, "%s", text);
+}
+
+// The state shown at the start of line 0.
+const char* StateText()
+{
+    if (LevelDefined <= 0)
+        return "  MENU     Error!     ";
+    if (DemoMode != 0)
+        return "  MENU     Game Demo! ";
+    if (GameOverState == 1)
+        return "  MENU     Game End!  ";
+    return ScreenId == ScreenGameMenus ? "  MENU     Game Paused" : "  MENU     Game Go!   ";
+}
+
+}  // namespace
+
+constinit StatusLinesState& StatusLines = Status.StatusLines;
+
+void ResetStatusLinesState() { Status = StatusValues{}; }
+
+void FormatStatusLine0(char (&out)[StatusTextSize])
+{
+    // At most StatusLineMax characters are kept.
+    if (CurrentHints().upperStock)
+        std::snprintf(out, StatusLineMax + 1, "%s   Upper stock %-2i    Turns %-4i     MENU", StateText(), UpperStock,
+                      GameTurn);
+    else
+        std::snprintf(out, StatusLineMax + 1, "%s                     Turns %-4i     MENU", StateText(), GameTurn);
+}
+
+void FormatStatusLine23(char (&out)[StatusTextSize])
+{
+    std::snprintf(out, StatusLineMax + 1,
+                  "  Level %-6s     "
+                  "        Score  %-6i    "
+                  " %17s",
+                  SkillName(SkillLevel), GameScore, ProductName);
+}
+
+void DrawStatusLines()
+{
+    DrawColumnCounters();
+    const int32_t colour = UpperStock < 0 ? 4 : 3;
+    char text[StatusTextSize];
+    FormatStatusLine0(text);
+    DrawStatusLine(0, text, colour);
+    FormatStatusLine23(text);
+    DrawStatusLine(1, text, colour);
+    StatusLines.colour = colour;
+}
+
+void DrawColumnCounters()
+{
+    const HintFlags& hints = CurrentHints();
+    // Without stock columns (nextphfrom 0) the per-column counts are not
+    // kept up to date.
+    if ((!hints.stockCounters && !hints.roomCounters) || nextphfrom == 0)
+        return;
+    const int32_t columns = UsedColumns(), cellWidth = DisplaySettings[WordCellWidth];
+    int32_t x0, y0, x1, y1;
+    char text[12];
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        const bool below = pass == 0;
+        if (below ? !hints.stockCounters : !hints.roomCounters)
+            continue;
+        const int32_t y = below ? BoardRect.y1 + 4 : BoardRect.y0 - 22;
+        for (int32_t j = 0; j < columns; ++j) {
+            const int32_t x = BoardRect.x0 + j * cellWidth;
+            const int32_t colour = ColumnRoom[j] < 0 ? 4 : 3;
+            std::snprintf(text, sizeof text, "  ");
+            if (below && ColumnStockCount[j] > 0)
+                std::snprintf(text, sizeof text, "%+2i", ColumnStockCount[j]);
+            else if (!below && ColumnRoom[j] <= 0)
+                std::snprintf(text, sizeof text, "%2i", ColumnRoom[j]);
+            // Two characters: a room of -10 or less shows as "-1".
+            if (DrawTextAt(x, y, text, 2, &ColorRamp[colour][0], Background(), x0, y0, x1, y1))
+                AddDirtyRect(x0, y0, x1, y1);
+        }
+    }
+}
