@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/Rules.h"
+#include "engine/Geometry.h"
 #include "render/FrameBuffer.h"
 
 constexpr int32_t SideItemTextSize = 24;  // not always terminated

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/Rules.h"
+#include "engine/Geometry.h"
 
 constexpr int32_t StatusTextSize = 100;
 // A line is cut to the screen's 64 text columns.
