@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/Board.h"
+#include "engine/Rules.h"
 #include "render/DirtyRects.h"
 #include "render/DisplaySettings.h"
 #include "render/FrameBuffer.h"
@@ -22,6 +23,9 @@ struct StatusValues {
 constinit StatusValues Status;
 
 const Pixel* Background() { return BufferTable.slot[SlotBoard]; }
+
+// A hint of the current level.
+bool Hint(HintFlag flag) { return HintLevelTable[std::clamp(HintLevel, 0, HintLevels - 1)][flag] != 0; }
 
 // Line k (0 or 1) at text row 0 or 23, drawn only when its text or colour
 // changed or something was drawn over it in this pass.
@@ -68,7 +72,7 @@ void ResetStatusLinesState() { Status = StatusValues{}; }
 void FormatStatusLine0(char (&out)[StatusTextSize])
 {
     // At most StatusLineMax characters are kept.
-    if (CurrentHints().upperStock)
+    if (Hint(HintUpperStock))
         std::snprintf(out, StatusLineMax + 1, "%s   Upper stock %-2i    Turns %-4i     MENU", StateText(), UpperStock,
                       GameTurn);
     else
@@ -98,26 +102,25 @@ void DrawStatusLines()
 
 void DrawColumnCounters()
 {
-    const HintFlags& hints = CurrentHints();
+    const bool below = Hint(HintStockCounters), above = Hint(HintFreeCounters);
     // Without stock columns (nextphfrom 0) the per-column counts are not
     // kept up to date.
-    if ((!hints.stockCounters && !hints.roomCounters) || nextphfrom == 0)
+    if ((!below && !above) || nextphfrom == 0)
         return;
     const int32_t columns = UsedColumns(), cellWidth = DisplaySettings[WordCellWidth];
     int32_t x0, y0, x1, y1;
     char text[12];
-    for (int32_t pass = 0; pass < 2; ++pass) {
-        const bool below = pass == 0;
-        if (below ? !hints.stockCounters : !hints.roomCounters)
+    for (const bool stockRow : {true, false}) {
+        if (!(stockRow ? below : above))
             continue;
-        const int32_t y = below ? BoardRect.y1 + 4 : BoardRect.y0 - 22;
+        const int32_t y = stockRow ? BoardRect.y1 + 4 : BoardRect.y0 - 22;
         for (int32_t j = 0; j < columns; ++j) {
             const int32_t x = BoardRect.x0 + j * cellWidth;
             const int32_t colour = ColumnRoom[j] < 0 ? 4 : 3;
             std::snprintf(text, sizeof text, "  ");
-            if (below && ColumnStockCount[j] > 0)
+            if (stockRow && ColumnStockCount[j] > 0)
                 std::snprintf(text, sizeof text, "%+2i", ColumnStockCount[j]);
-            else if (!below && ColumnRoom[j] <= 0)
+            else if (!stockRow && ColumnRoom[j] <= 0)
                 std::snprintf(text, sizeof text, "%2i", ColumnRoom[j]);
             // Two characters: a room of -10 or less shows as "-1".
             if (DrawTextAt(x, y, text, 2, &ColorRamp[colour][0], Background(), x0, y0, x1, y1))
