@@ -43,6 +43,9 @@ void ResetBoardBackgroundState();
 // (((h - 128) x relief) >> 8) + 128, at least 0. It is held at
 // LightFactorCap, which already lights every non-zero channel to 255.
 constexpr int32_t LightFactorCap = 32767;
+// The relief strength is kept within +-ReliefStrengthLimit: from there on
+// every height but 128 already lights to the cap or to 0.
+constexpr int32_t ReliefStrengthLimit = (LightFactorCap - 128) * 256;
 int32_t LightFactor(int32_t h, int32_t relief);
 // Each 8-bit channel c becomes min(255, (c x v + 64) >> 7).
 Pixel LightPixel(Pixel p, int32_t v);

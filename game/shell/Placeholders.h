@@ -15,26 +15,11 @@ void GameDesignReset();
 bool WriteGameDesignTofile();
 bool SaveConfig();
 
-// ---- side menus and status lines ----
-// The two panels of the side menus and their item count.
-struct SidePanelLayout {
-    ScreenRect left, right;
-    int32_t itemCount;
-};
-extern SidePanelLayout SidePanels;
-extern int32_t SideMenusBuilt;
-void LayoutSideMenus();
-void SetMenuSize(int32_t size);
-void ToggleMenuSize();
-void BuildSideMenus();
-void DrawSideMenus();
-void HighlightSideMenuItem();
-void RestoreSideMenuAreas(Pixel* destination, const Pixel* source);
-void MarkSidePanelsDirty();
-void SideMenuAction();
-bool SideMenusShouldShow();
-bool SideMenusShouldHide();
-void DrawStatusLines();
+// "Default Skin": the default look (relief 256, no grey, no transparency,
+// hint level 1, every skin slot at "_default.bmp"), the path animation off
+// at speed 100, no frame-rate line, the help view at its start, the pixel
+// layout of the mode set again and the pictures made afresh.
+void FullReset();
 
 // ---- the values of the stand-ins back to their start values ----
 void ResetPlaceholderState();

@@ -35,7 +35,9 @@
 #include "ui/Input.h"
 #include "ui/RulesHelp.h"
 #include "ui/Screens.h"
+#include "ui/SideMenus.h"
 #include "ui/StartMenu.h"
+#include "ui/StatusLines.h"
 
 void ResetProgramState()
 {
@@ -72,6 +74,8 @@ void ResetProgramState()
     ResetRulesHelpState();
     ResetHintLevelState();
     ResetStartMenuState();
+    ResetSideMenusState();
+    ResetStatusLinesState();
     ResetPlaceholderState();
 
     // engine

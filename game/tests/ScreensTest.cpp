@@ -29,6 +29,7 @@
 #include "ui/Input.h"
 #include "ui/RecordsPage.h"
 #include "ui/Screens.h"
+#include "ui/SideMenus.h"
 #include "ui/StartMenu.h"
 
 namespace {

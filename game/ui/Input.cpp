@@ -26,6 +26,7 @@
 #include "ui/RecordsPage.h"
 #include "ui/RulesHelp.h"
 #include "ui/Screens.h"
+#include "ui/SideMenus.h"
 #include "ui/StartMenu.h"
 
 namespace {

@@ -28,7 +28,9 @@
 #include "ui/Input.h"
 #include "ui/RecordsPage.h"
 #include "ui/RulesHelp.h"
+#include "ui/SideMenus.h"
 #include "ui/StartMenu.h"
+#include "ui/StatusLines.h"
 
 namespace {
 
@@ -89,7 +91,6 @@ struct ScreenValues {
     int32_t PagePressed = 0, PreviousPagePressed = 0;
     int32_t CreditsBannerOn = 0;
     int32_t BannerPhase = 0, BannerStepTime = 0;
-    SideMenuHitType SideMenuHit = {0, 0, 0, 0};
 };
 constinit ScreenValues Screens;
 
@@ -111,7 +112,6 @@ constinit int32_t& PreviousPageHoverItem = Screens.PreviousPageHoverItem;
 constinit int32_t& PagePressed = Screens.PagePressed;
 constinit int32_t& PreviousPagePressed = Screens.PreviousPagePressed;
 constinit int32_t& CreditsBannerOn = Screens.CreditsBannerOn;
-constinit SideMenuHitType& SideMenuHit = Screens.SideMenuHit;
 
 void InitScreenRequest() { ScreenSwitchTarget = ScreenId; }
 

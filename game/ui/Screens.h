@@ -97,15 +97,6 @@ extern int32_t& CreditsBannerOn;
 extern const char CreditsText[];
 void DrawCreditsBanner();
 
-// ---- the side-menu hit of the pass ----
-struct SideMenuHitType {
-    int32_t panel;  // 0 none, 1 left, 2 right
-    int32_t item;
-    int32_t zone;   // 0 left half, 1 right half
-    int32_t pressed;
-};
-extern SideMenuHitType& SideMenuHit;
-
 // The switch target set to the current screen, as before the start.
 void InitScreenRequest();
 // No screen in use, no request waiting, the pages as at start.

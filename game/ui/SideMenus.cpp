@@ -141,7 +141,7 @@ void PutPanelPart(Pixel* destination, int32_t panel, int32_t x0, int32_t y0, int
     const ScreenRect& r = SidePanelRect(panel);
     const Pixel* image = SidePanelImage[panel - 1];
     (blend ? BlendRect : CopyRect)(destination, x0, y0, ScreenWidth, image, x0 - r.x0, y0 - r.y0, x1 - r.x0,
-                                   y1 - r.y0, SidePanelWidth);
+                                   y1 - r.y0, SidePanelWidth, SidePanelMaxHeight, ScreenHeight);
 }
 
 }  // namespace
@@ -212,7 +212,8 @@ void DrawSideMenuPanelTexts(const Pixel* source)
     for (int32_t panel = 1; panel <= 2; ++panel) {
         const ScreenRect& r = SidePanelRect(panel);
         Pixel* image = SidePanelImage[panel - 1];
-        CopyRect(image, 0, 0, SidePanelWidth, source, r.x0, r.y0, r.x1, r.y1, ScreenWidth);
+        CopyRect(image, 0, 0, SidePanelWidth, source, r.x0, r.y0, r.x1, r.y1, ScreenWidth, ScreenHeight,
+                 SidePanelMaxHeight);
         DrawFrame(image, 0, 0, SidePanelWidth - 1, h - 1, SidePanelWidth, h, BorderTiles10On, 10, 256);
     }
     for (int32_t i = 0; i < SidePanels.itemCount; ++i)

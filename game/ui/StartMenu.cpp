@@ -20,6 +20,7 @@
 #include "sound/SoundManager.h"
 #include "ui/Input.h"
 #include "ui/Screens.h"
+#include "ui/SideMenus.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "ui/HintLevel.h"
 #include "ui/Input.h"
 #include "ui/Screens.h"
+#include "ui/StartMenu.h"
 
 namespace {
 
