@@ -1,12 +1,15 @@
-// The game program: everything happens in WinMain.
+// The game program: the long-lived objects are built before the window
+// exists, then everything happens in WinMain.
+#include "persist/Config.h"
 #include "shell/Shell.h"
 #include "sound/SoundManager.h"
 
 int main()
 {
-    // The long-lived objects in their order: the music list first, since the
-    // settings' default music index is looked up in it, then the settings.
+    // The music list first, since the settings' default music index is
+    // looked up in it, then the settings of config.bin (written at once with
+    // the defaults when they are not valid).
     InitMusicPlaylist();
-    SetDefaultMusicSettings();
+    InitConfig();
     return WinMain(nullptr, nullptr, "", win::SW_SHOWNORMAL);
 }

@@ -8,6 +8,7 @@
 #include "engine/Rules.h"
 #include "engine/Random.h"
 #include "persist/FileStream.h"
+#include "persist/GameDesign.h"
 #include "render/DirtyRects.h"
 #include "shell/Clock.h"
 #include "shell/Log.h"

@@ -9,17 +9,5 @@
 #include "engine/Geometry.h"
 #include "render/FrameBuffer.h"
 
-// ---- settings and appearance ----
-bool ReadGameDesignFromfile();
-void GameDesignReset();
-bool WriteGameDesignTofile();
-bool SaveConfig();
-
-// "Default Skin": the default look (relief 256, no grey, no transparency,
-// hint level 1, every skin slot at "_default.bmp"), the path animation off
-// at speed 100, no frame-rate line, the help view at its start, the pixel
-// layout of the mode set again and the pictures made afresh.
-void FullReset();
-
 // ---- the values of the stand-ins back to their start values ----
 void ResetPlaceholderState();

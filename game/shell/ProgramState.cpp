@@ -7,6 +7,8 @@
 #include "engine/Random.h"
 #include "engine/Rules.h"
 #include "engine/RulesText.h"
+#include "persist/Config.h"
+#include "persist/GameDesign.h"
 #include "persist/History.h"
 #include "persist/Records.h"
 #include "persist/TablesFile.h"
@@ -89,6 +91,8 @@ void ResetProgramState()
 
     // persist
     ResetHistoryState();
+    ResetConfigState();
+    ResetGameDesignState();
     ResetRecordsState();
     ResetTablesState();
 }

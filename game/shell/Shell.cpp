@@ -10,6 +10,8 @@
 
 #include "engine/Random.h"
 #include "engine/TurnPhases.h"
+#include "persist/Config.h"
+#include "persist/GameDesign.h"
 #include "persist/GamePath.h"
 #include "persist/History.h"
 #include "persist/Records.h"

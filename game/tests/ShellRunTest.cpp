@@ -162,11 +162,12 @@ TEST_F(ShellRun, EndPaths)
         void (*end)();
         int status;
         const char* line;
+        bool saves;  // the look and the settings; no game is stored
     };
     const Case cases[] = {
-        {AltEndProgram, 0, "AltEndProgram()\r\n"},
-        {ErrorEndProgram, 1, "ErrorEndProgram()!\r\n"},
-        {DataSaveEndProgram, 0, "DataSaveEndProgram()\r\n"},
+        {AltEndProgram, 0, "AltEndProgram()\r\n", false},
+        {ErrorEndProgram, 1, "ErrorEndProgram()!\r\n", false},
+        {DataSaveEndProgram, 0, "DataSaveEndProgram()\r\n", true},
     };
     for (const Case& c : cases) {
         ResetLogState();
@@ -178,8 +179,12 @@ TEST_F(ShellRun, EndPaths)
         const size_t time = log.rfind("Current time is ");
         ASSERT_NE(time, std::string::npos);
         EXPECT_EQ(log.substr(time + 16 + 25, 2), "\r\n");  // "Www Mmm dd hh:mm:ss yyyy\n"
+        EXPECT_EQ(ReadFile("skin.bin").size(), c.saves ? 2068u : 0u) << c.line;
+        EXPECT_EQ(ReadFile("config.bin").size(), c.saves ? 40u : 0u) << c.line;
+        EXPECT_FALSE(std::filesystem::exists("lastgame.bin")) << c.line;
+        std::filesystem::remove("skin.bin");
+        std::filesystem::remove("config.bin");
     }
-    EXPECT_TRUE(NothingSaved());
 }
 
 TEST_F(ShellRun, MessageBoxesFormatCutAndAnswer)

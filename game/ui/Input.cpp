@@ -8,6 +8,7 @@
 #include "engine/PlayerMove.h"
 #include "engine/Rules.h"
 #include "persist/FileStream.h"
+#include "persist/GameDesign.h"
 #include "persist/Records.h"
 #include "platform/Mouse.h"
 #include "platform/VirtualKeys.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/Board.h"
+#include "persist/GameDesign.h"
 #include "render/BoardBackground.h"
 #include "render/BoardCells.h"
 #include "render/DirtyRects.h"
@@ -11,7 +12,6 @@
 #include "render/Skins.h"
 #include "render/Text.h"
 #include "render/UnitSprites.h"
-#include "shell/Placeholders.h"
 #include "ui/HintLevel.h"
 #include "ui/Input.h"
 #include "ui/Screens.h"
