@@ -19,7 +19,7 @@ namespace {
 // The game variables beside the rules keys with their start values, in one
 // record so that a reset is one assignment.
 struct GameValues {
-    int32_t TurnPhase = 0;
+    int32_t TurnPhase = PhaseNone;
     int32_t GameScore = 0;
     int32_t GameTurn = 0;
     int32_t SkillLevel = 2;

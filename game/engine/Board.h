@@ -48,6 +48,22 @@ extern int8_t Pole[PlaneCount][PoleRows][PoleColumns];
 TESSARAN_RULES_KEYS(TESSARAN_DECLARE_KEY_VAR)
 #undef TESSARAN_DECLARE_KEY_VAR
 
+// The phases of a turn, the values of TurnPhase (0 before the first game).
+enum TurnPhaseValue : int32_t {
+    PhaseNone = 0,
+    PhaseEndCheck = 1,
+    PhaseCompTurn = 2,
+    PhaseCompGravity = 3,
+    PhaseCompStockGravity = 4,
+    PhaseCompKillCheck = 5,
+    PhaseSaveUndoPoint = 6,
+    PhaseManTurn = 7,
+    PhaseManGravity = 8,
+    PhaseManStockGravity = 9,
+    PhaseManKillCheck = 10,
+    PhaseTurnEnd = 11,
+};
+
 // The game variables beside the rules keys.
 extern int32_t& TurnPhase;
 extern int32_t& GameScore;

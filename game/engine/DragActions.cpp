@@ -97,9 +97,9 @@ void ShiftStep()
     } else if (columnrowmode == 2) {
         dx = 0;
     } else if (columnrowmode == 3) {
-        if (DragAxis == 1)
+        if (DragAxis == DragAxisHorizontal)
             dy = 0;
-        else if (DragAxis == 2)
+        else if (DragAxis == DragAxisVertical)
             dx = 0;
     }
     if (dx != 0)
@@ -195,9 +195,9 @@ void PaintArea()
     int32_t area = painterarea;
     if (area == 3 || area == 7) {
         // These areas follow the first drag direction.
-        if (DragAxis == 0)
+        if (DragAxis == DragAxisNone)
             return;
-        area = area == 3 ? (DragAxis == 1 ? 1 : 2) : (DragAxis == 1 ? 4 : 5);
+        area = area == 3 ? (DragAxis == DragAxisHorizontal ? 1 : 2) : (DragAxis == DragAxisHorizontal ? 4 : 5);
     }
     if (area == 0) {
         int32_t r0, c0, r1, c1;

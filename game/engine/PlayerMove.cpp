@@ -26,7 +26,7 @@ namespace {
 // one assignment.
 struct MoveValues {
     int32_t ManPhase = 0;
-    int32_t MoveAnim = 0;
+    int32_t MoveAnim = AnimNone;
     BoardCell SelectedCell = {0, 0};
     BoardCell TargetCell = {0, 0};
     BoardCell MoveOrigin = {0, 0};
@@ -39,7 +39,7 @@ struct MoveValues {
     int32_t FlightTime = 0;
     int32_t PathLength = 0;
     int32_t PathStep = 0;
-    int32_t DragAxis = 0;
+    int32_t DragAxis = DragAxisNone;
     int32_t DragStarted = 0;
     int32_t DropRefused = 0;
     BoardCell RefusedDropCell = {0, 0};
@@ -141,11 +141,11 @@ void StartSelection()
     MoveOrigin = ShiftPivot = SelectedCell;
     MovedCode = Unit(SelectedCell);
     SelectTime = GetTimeMs();
-    MoveAnim = 1;
+    MoveAnim = AnimSelected;
     // A request to leave the game made during the last move is spent.
     LeaveGameRequest = 0;
     if (columnrowmode || paintermode) {
-        DragAxis = 0;
+        DragAxis = DragAxisNone;
         DragStarted = 0;
         DragPixels.x = CellStepCentre(DragPixels.x, DisplaySettings[WordCellWidth]);
         DragPixels.y = CellStepCentre(DragPixels.y, DisplaySettings[WordCellHeight]);
@@ -168,7 +168,7 @@ void KillWait()
 
 void Land()
 {
-    MoveAnim = 0;
+    MoveAnim = AnimNone;
     // A cracker and the unit it hit both vanish.
     if (MovedCode == Cracker && TargetCode != 0)
         Unit(TargetCell) = 0;
@@ -194,7 +194,7 @@ void DragMoveStep()
 void ManTurnProc()
 {
     if (GiveUpRequest) {
-        TurnPhase = 8;
+        TurnPhase = PhaseManGravity;
         return;
     }
     if (UndoRequest) {
@@ -204,7 +204,7 @@ void ManTurnProc()
         if (request == 1) {
             if (GamePullUndo() == 1) {
                 ManPhase = ManSelect;
-                TurnPhase = 6;
+                TurnPhase = PhaseSaveUndoPoint;
                 return;
             }
             LogPrintf("GamePullUndo() return error!\r\n");
@@ -219,7 +219,7 @@ void ManTurnProc()
         RedoRequest = 0;
         if (GamePullRedo() == 1) {
             ManPhase = ManSelect;
-            TurnPhase = 6;
+            TurnPhase = PhaseSaveUndoPoint;
             return;
         }
         LogPrintf("GamePullRedo() return error!\r\n");
@@ -241,9 +241,9 @@ void ManTurnProc()
         Land();
         break;
     case ManDone:
-        MoveAnim = 0;
+        MoveAnim = AnimNone;
         ManPhase = ManSelect;
-        TurnPhase = 8;
+        TurnPhase = PhaseManGravity;
         break;
     case ManKillWait:
         KillWait();
@@ -256,7 +256,7 @@ void ManTurnProc()
 
 void ChooseUnit()
 {
-    MoveAnim = 0;
+    MoveAnim = AnimNone;
     ExplosionDone = 0;
     if (RealtimeTimeout) {
         RealtimeTimeout = 0;
@@ -342,12 +342,12 @@ void ChooseTarget()
     }
     ScrollWrappedBoard();
     TargetCell = CursorCell;
-    if ((columnrowmode || paintermode) && DragAxis == 0) {
+    if ((columnrowmode || paintermode) && DragAxis == DragAxisNone) {
         if (DragStep.column != 0)
-            DragAxis = 1;
+            DragAxis = DragAxisHorizontal;
         else if (DragStep.row != 0)
-            DragAxis = 2;
-        if (DragAxis != 0)
+            DragAxis = DragAxisVertical;
+        if (DragAxis != DragAxisNone)
             DragStarted = 1;
     }
     if (columnrowmode || paintermode || twistmode) {
@@ -397,7 +397,7 @@ void ChooseTarget()
     Unit(TargetCell) = int8_t(MovedCode);
     Unit(SelectedCell) = int8_t(dstphswap == 1 && !IsCrackerCode(MovedCode) ? TargetCode : 0);
     StepStartTime = GetTimeMs();
-    MoveAnim = 2;
+    MoveAnim = AnimDecided;
     if (phshiftdiffer > 0 && PathAnimation == 1) {
         PathStep = 0;
         ManPhase = ManWalk;
@@ -565,7 +565,7 @@ int32_t MoveGroup(int32_t sourceRow, int32_t sourceColumn, int32_t targetRow, in
 
 void WalkStep()
 {
-    MoveAnim = 3;
+    MoveAnim = AnimWalk;
     if (PathStep < 0 || PathStep + 1 >= PathCapacity) {
         ManPhase = ManLand;
         return;
@@ -585,7 +585,7 @@ void FlyStep()
 {
     StepFromCell = MoveOrigin;
     SelectedCell = TargetCell;
-    MoveAnim = 4;
+    MoveAnim = AnimFly;
     const int32_t dc = std::abs(TargetCell.column - MoveOrigin.column);
     const int32_t dr = std::abs(TargetCell.row - MoveOrigin.row);
     const int64_t t = int64_t(dc > dr ? dc : dr) * AnimationSpeed() / 3;

@@ -18,7 +18,15 @@ enum ManPhaseValue : int32_t {
 };
 
 extern int32_t& ManPhase;
-// 0 none, 1 a unit is selected, 2 the move is decided, 3 walking, 4 flying.
+
+// The values of MoveAnim, which the board drawing follows.
+enum MoveAnimValue : int32_t {
+    AnimNone = 0,
+    AnimSelected = 1,  // a unit is selected
+    AnimDecided = 2,   // the move is decided
+    AnimWalk = 3,
+    AnimFly = 4,
+};
 extern int32_t& MoveAnim;
 
 // The selected cell; while walking the cell being stepped into; after a
@@ -43,7 +51,12 @@ extern int32_t PathCols[PathCapacity];
 extern int32_t& PathLength;
 extern int32_t& PathStep;
 
-// First drag direction of a drag move: 0 none yet, 1 horizontal, 2 vertical.
+// First drag direction of a drag move.
+enum DragAxisValue : int32_t {
+    DragAxisNone = 0,  // none yet
+    DragAxisHorizontal = 1,
+    DragAxisVertical = 2,
+};
 extern int32_t& DragAxis;
 // The cursor has moved by a whole cell since the selection of a drag move.
 extern int32_t& DragStarted;

@@ -134,7 +134,7 @@ void rules2game()
     RealtimeTimeout = 0;
     GiveUpRequest = 0;
     ManPhase = 0;
-    MoveAnim = 0;
+    MoveAnim = AnimNone;
     GameTurn = 0;
     ScrollStep = {0, 0};
 

@@ -24,14 +24,14 @@ bool AdvanceTo(int32_t next)
     return !GameIsOver();
 }
 
-// Phases 4 and 9: the stock settles.
+// The stock gravity phases (of the computer and the player): the stock settles.
 void StockGravityPhase(int32_t next)
 {
     if (AdvanceTo(next) && nextphfrom > 0)
         ApplyStockGravity();
 }
 
-// Phases 5 and 10: the kill check, then a wait for the fade after a kill.
+// The kill-check phases: the kill check, then a wait for the fade after a kill.
 void KillCheckPhase(int32_t switchedOff, int32_t& pending, int32_t again, int32_t next, bool byPlayer)
 {
     if (GameIsOver() || switchedOff) {
@@ -98,7 +98,7 @@ void ApplyStockGravity()
 void GameEndCheck()
 {
     ComputeUpperStock();
-    TurnPhase = 2;
+    TurnPhase = PhaseCompTurn;
     if (GameOverState)
         return;
     if (GiveUpRequest) {
@@ -120,7 +120,7 @@ void GameEndCheck()
 
 void CompTurn()
 {
-    if (!AdvanceTo(3))
+    if (!AdvanceTo(PhaseCompGravity))
         return;
     if (LevelHasMap)
         ImposeMap();
@@ -152,19 +152,22 @@ void CompTurn()
 
 void CompGravity()
 {
-    if (AdvanceTo(4) && gravitymode)
+    if (AdvanceTo(PhaseCompStockGravity) && gravitymode)
         ApplyGravity();
 }
 
-void CompStockGravity() { StockGravityPhase(5); }
+void CompStockGravity() { StockGravityPhase(PhaseCompKillCheck); }
 
-void CompKillCheck() { KillCheckPhase(nokillaftercompturn, CompKillPending, 3, 6, false); }
+void CompKillCheck()
+{
+    KillCheckPhase(nokillaftercompturn, CompKillPending, PhaseCompGravity, PhaseSaveUndoPoint, false);
+}
 
 void ManTurn() { ManTurnProc(); }
 
 void ManGravity()
 {
-    if (!AdvanceTo(9))
+    if (!AdvanceTo(PhaseManStockGravity))
         return;
     if (explosionsmode && ExplosionDone == 0) {
         ExplodeArea();
@@ -174,13 +177,16 @@ void ManGravity()
         ApplyGravity();
 }
 
-void ManStockGravity() { StockGravityPhase(10); }
+void ManStockGravity() { StockGravityPhase(PhaseManKillCheck); }
 
-void ManKillCheck() { KillCheckPhase(nokillaftermanturn, ManKillPending, 8, 11, true); }
+void ManKillCheck()
+{
+    KillCheckPhase(nokillaftermanturn, ManKillPending, PhaseManGravity, PhaseTurnEnd, true);
+}
 
 void TurnEnd()
 {
-    TurnPhase = 1;
+    TurnPhase = PhaseEndCheck;
     ++GameTurn;
     nextphwidth += nextphwidthstep;
     nextphdifference += nextphdifferencestep;
@@ -199,6 +205,6 @@ void GameTurnProc()
     static void (*const handlers[12])() = {nullptr,      GameEndCheck,  CompTurn,     CompGravity,
                                            CompStockGravity, CompKillCheck, SaveUndoPoint, ManTurn,
                                            ManGravity,   ManStockGravity, ManKillCheck, TurnEnd};
-    if (TurnPhase >= 1 && TurnPhase <= 11)
+    if (TurnPhase >= PhaseEndCheck && TurnPhase <= PhaseTurnEnd)
         handlers[TurnPhase]();
 }
