@@ -23,7 +23,7 @@
 
 TForm1* Form1 = nullptr;
 
-const char MainWindowCaption[] = "Растрикон v1.20 ";
+const char MainWindowCaption[] = "Растрикон v" PZM_VERSION " ";
 
 namespace {
 

@@ -194,6 +194,8 @@ private:
 
 extern TForm1* Form1;
 
+// The program's version, shown in the main window's caption and the about box.
+#define PZM_VERSION "1.20"
 // The caption of the main window, which also tells a running copy of the program.
 extern const char MainWindowCaption[];
 

@@ -27,8 +27,7 @@ TForm6::TForm6(QWidget* parent) : TForm(parent)
 
 QString TForm6::VersionText(const QString& buildDate)
 {
-    QString text = QStringLiteral("Версия: v") + QStringLiteral("1") + QStringLiteral(".")
-                 + QStringLiteral("20");
+    QString text = QStringLiteral("Версия: v" PZM_VERSION);
     if (!buildDate.isEmpty())
         text += QStringLiteral(", собрана ") + buildDate;
     return text + QStringLiteral(" ");
