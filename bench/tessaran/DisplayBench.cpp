@@ -8,6 +8,7 @@
 
 #include "platform/DirectDraw.h"
 #include "platform/MessageBox.h"
+#include "platform/TestHooks.h"
 #include "platform/Window.h"
 #include "render/DirtyRects.h"
 #include "render/Display.h"

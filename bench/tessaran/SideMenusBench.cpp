@@ -19,6 +19,7 @@
 #include "persist/TablesFile.h"
 #include "platform/DirectDraw.h"
 #include "platform/MessageBox.h"
+#include "platform/TestHooks.h"
 #include "platform/Window.h"
 #include "render/BoardBackground.h"
 #include "render/DirtyRects.h"

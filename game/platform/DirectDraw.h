@@ -127,35 +127,6 @@ int64_t FrameWaitUs(FrameSchedule& schedule, int64_t nowUs, int64_t periodUs, bo
 // The time between two frames of the display the game's window is on.
 int64_t FramePeriodUs();
 
-// Reads back the pixel at (x, y) of the primary surface as 0x00RRGGBB, each
-// channel widened to 8 bits; 8-bit surfaces go through their palette.
-uint32_t ReadScreenPixel(int x, int y);
-
-// ---- injected display facts and faults (tests) ----
-struct TestDisplayFacts {
-    bool active = false;
-    PixelFormat desktop{32, 0xFF0000, 0x00FF00, 0x0000FF};
-    bool desktopReadable = true;
-    // Masks of the 16-bit full-screen display mode.
-    PixelFormat fullScreen16{16, 0xF800, 0x07E0, 0x001F};
-    Result createError = Ok, queryError = Ok, cooperativeError = Ok, getModeError = Ok;
-    Result setModeError = Ok, surfaceError = Ok, paletteError = Ok, setPaletteError = Ok;
-    Result lockError = Ok, restoreError = Ok;
-    int surfaceBitCount = 0;  // non-zero: the surface reports this depth
-    bool dcAvailable = true;
-    int refreshRate = 0;  // the display's refresh in Hz, 0 = not known
-};
-extern TestDisplayFacts TestDisplay;
-
-// Marks the primary surface as lost, as when another program took the display.
-void LoseSurface();
-
-// Counters of the calls tests look at.
-struct CallCounts {
-    int locks = 0, restores = 0, setPalettes = 0, texts = 0, presents = 0;
-};
-extern CallCounts Calls;
-
 // Drops every object of the stand-in and the injected display facts.
 void ResetDirectDrawState();
 

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/TestHooks.h"
+
 namespace win {
 
 namespace {

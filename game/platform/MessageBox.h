@@ -15,9 +15,6 @@ enum class BoxButtons { Ok, OkCancel };
 // Shows the box owned by the window (may be null) and waits for the answer.
 int ShowMessageBox(Handle owner, const char* caption, const char* text, BoxButtons buttons);
 
-// A hook that answers instead of showing a box; null shows real boxes.
-using MessageBoxHook = int (*)(const char* caption, const char* text, BoxButtons buttons);
-void SetMessageBoxHook(MessageBoxHook hook);
 // Real boxes again (no hook).
 void ResetMessageBoxState();
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/TestHooks.h"
+
 namespace win {
 
 namespace {

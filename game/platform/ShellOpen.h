@@ -14,9 +14,6 @@ std::string AddressToOpen(const char* name);
 // Opens the name; true when the desktop accepted it.
 bool OpenDocument(const char* name);
 
-// A hook that receives the address instead of opening it (tests).
-using OpenHook = bool (*)(const char* address);
-void SetOpenHook(OpenHook hook);
 // Real opening again (no hook).
 void ResetShellOpenState();
 

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/DirectDraw.h"
+#include "platform/MessageBox.h"
 #include "platform/SoundDevice.h"
+#include "platform/Window.h"
 
 // ---- the game's clock (shell/Clock.cpp) ----
 // From now on GetTimeMs reads nowMs (taken modulo 2^31) and GetTimeUs the
@@ -90,3 +93,68 @@ int32_t RunningTimers();
 // first, whether or not sound is on (the first 256); ResetSoundState empties
 // the list.
 std::vector<int32_t> RequestedEffects();
+
+// ---- the desktop (platform/Window.cpp, MessageBox.cpp, ShellOpen.cpp) ----
+// Desktop facts in place of the display server's, message boxes answered by
+// a hook, addresses received by a hook instead of opened.
+namespace win {
+
+struct TestDesktopFacts {
+    bool active = false;
+    int screenWidth = 1280, screenHeight = 1024;
+    Rect workArea{0, 0, 1280, 1024};
+    Point cursor{0, 0};
+    bool ourWindowInForeground = true;
+    Rect foregroundRect{};  // the other window's screen rectangle
+};
+extern TestDesktopFacts TestDesktop;
+
+// Drops every queued message; the number of messages queued.
+void ClearMessageQueue();
+int QueuedMessageCount();
+// Forgets every registered window class.
+void UnregisterAllClasses();
+
+// A hook that answers instead of showing a box; null shows real boxes.
+using MessageBoxHook = int (*)(const char* caption, const char* text, BoxButtons buttons);
+void SetMessageBoxHook(MessageBoxHook hook);
+
+// A hook that receives the address instead of opening it; null opens.
+using OpenHook = bool (*)(const char* address);
+void SetOpenHook(OpenHook hook);
+
+}  // namespace win
+
+// ---- the display (platform/DirectDraw.cpp) ----
+namespace dd {
+
+// Reads back the pixel at (x, y) of the primary surface as 0x00RRGGBB, each
+// channel widened to 8 bits; 8-bit surfaces go through their palette.
+uint32_t ReadScreenPixel(int x, int y);
+
+// Display facts and faults put in place of the system's.
+struct TestDisplayFacts {
+    bool active = false;
+    PixelFormat desktop{32, 0xFF0000, 0x00FF00, 0x0000FF};
+    bool desktopReadable = true;
+    // Masks of the 16-bit full-screen display mode.
+    PixelFormat fullScreen16{16, 0xF800, 0x07E0, 0x001F};
+    Result createError = Ok, queryError = Ok, cooperativeError = Ok, getModeError = Ok;
+    Result setModeError = Ok, surfaceError = Ok, paletteError = Ok, setPaletteError = Ok;
+    Result lockError = Ok, restoreError = Ok;
+    int surfaceBitCount = 0;  // non-zero: the surface reports this depth
+    bool dcAvailable = true;
+    int refreshRate = 0;  // the display's refresh in Hz, 0 = not known
+};
+extern TestDisplayFacts TestDisplay;
+
+// Marks the primary surface as lost, as when another program took the display.
+void LoseSurface();
+
+// Counters of the calls tests look at.
+struct CallCounts {
+    int locks = 0, restores = 0, setPalettes = 0, texts = 0, presents = 0;
+};
+extern CallCounts Calls;
+
+}  // namespace dd

@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Mouse.h"
+#include "platform/TestHooks.h"
 #include "platform/VirtualKeys.h"
 
 #include <SDL.h>
@@ -31,10 +32,12 @@ struct WindowRecord {
     Rect invalidRect{};
 };
 
-WindowRecord OtherWindow;
 TestDesktopFacts TestDesktop;
 
 namespace {
+
+// The stand-in for "some other window" in the foreground.
+WindowRecord OtherWindow;
 
 constexpr int MaxClasses = 8;
 constexpr int MaxWindows = 4;

@@ -1,8 +1,8 @@
 // The game's window and message layer over SDL2: one SDL window, a message
 // queue fed by an SDL event translator, window procedures, paint rectangles,
 // cursor position and the desktop's facts (screen size, work area, depth).
-// Tests replace the desktop's facts with TestDesktop and feed messages to the
-// window procedure directly.
+// Tests replace the desktop's facts with TestDesktop (platform/TestHooks.h)
+// and feed messages to the window procedure directly.
 #pragma once
 
 #include <cstdint>
@@ -71,7 +71,6 @@ struct WindowClass {
     int icon = 0;  // icon resource number
 };
 bool RegisterClass(const WindowClass& wc);
-void UnregisterAllClasses();
 
 // Creates the window at (x, y) with outer size w x h; sends WM_CREATE.
 // Returns null when the class is unknown or SDL cannot make the window.
@@ -97,7 +96,6 @@ void SetWindowTitle(Handle window, const char* title);
 // The desktop's foreground window: ours, or a stand-in for "some other
 // window" whose screen rectangle comes from TestDesktop (empty otherwise).
 Handle GetForegroundWindow();
-extern WindowRecord OtherWindow;
 
 // ---- full screen (used by the display stand-in) ----
 void SetFullScreen(Handle window, bool on);
@@ -113,9 +111,6 @@ intptr_t SendMessage(Handle window, uint32_t message, uintptr_t wParam, intptr_t
 void PostMessage(Handle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 void PostQuitMessage(int exitCode);
 intptr_t DefWindowProc(Handle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-// Drops every queued message (tests).
-void ClearMessageQueue();
-int QueuedMessageCount();
 
 // ---- painting ----
 struct PaintInfo {
@@ -145,17 +140,6 @@ bool GetWorkArea(Rect& r);
 // stand-in uses it to show what was written to the screen since.
 using IdleHook = void (*)();
 void SetPresentHook(IdleHook hook);
-
-// ---- the injectable desktop (tests) ----
-struct TestDesktopFacts {
-    bool active = false;
-    int screenWidth = 1280, screenHeight = 1024;
-    Rect workArea{0, 0, 1280, 1024};
-    Point cursor{0, 0};
-    bool ourWindowInForeground = true;
-    Rect foregroundRect{};  // the other window's screen rectangle
-};
-extern TestDesktopFacts TestDesktop;
 
 // Starts SDL's video part once; false when no video driver works.
 bool EnsureVideo();
