@@ -1,5 +1,7 @@
 #include "platform/Mouse.h"
 
+#include "platform/TestHooks.h"
+
 #include <SDL.h>
 
 #include <cstring>

@@ -22,7 +22,6 @@ struct MouseSource {
 
 // The source in use; the system's unless a test set another.
 const MouseSource& Mouse();
-void SetMouseSource(const MouseSource& source);
 
 // The event translator's share: relative motion of the pointer while it is
 // held by takeMotion.

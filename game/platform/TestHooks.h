@@ -9,6 +9,7 @@
 
 #include "platform/DirectDraw.h"
 #include "platform/MessageBox.h"
+#include "platform/Mouse.h"
 #include "platform/SoundDevice.h"
 #include "platform/Window.h"
 
@@ -122,6 +123,9 @@ void SetMessageBoxHook(MessageBoxHook hook);
 // A hook that receives the address instead of opening it; null opens.
 using OpenHook = bool (*)(const char* address);
 void SetOpenHook(OpenHook hook);
+
+// A mouse source in place of the system's (ResetMouseState puts it back).
+void SetMouseSource(const MouseSource& source);
 
 }  // namespace win
 
