@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const Look read = Live();
-    FUZZ_CHECK(read.relief >= -ReliefLimit && read.relief <= ReliefLimit);
+    FUZZ_CHECK(read.relief >= -ReliefStrengthLimit && read.relief <= ReliefStrengthLimit);
     FUZZ_CHECK((read.monochrome == 0 || read.monochrome == 1) && (read.transparency == 0 || read.transparency == 1));
     for (int32_t k = 0; k < GameDesignNames; ++k)
         FUZZ_CHECK(read.index[k] >= -1 && read.index[k] < 2);

@@ -44,8 +44,6 @@ void SelectNames(int32_t k0, int32_t k1)
 
 void ResetGameDesignState() { std::memset(&GameDesign, 0, sizeof GameDesign); }
 
-int32_t BoundedRelief(int64_t relief) { return int32_t(std::clamp<int64_t>(relief, -ReliefLimit, ReliefLimit)); }
-
 bool ReadGameDesignFromfile()
 {
     FileStream f(GameDesignFileName);
@@ -78,7 +76,9 @@ void StoreGameDesign()
 
 void ApplyGameDesign()
 {
-    ReliefStrength = BoundedRelief(GameDesign.reliefStrength);
+    // Beyond the limit the lighting is saturated: every picture looks as at
+    // the bound.
+    ReliefStrength = std::clamp(GameDesign.reliefStrength, -ReliefStrengthLimit, ReliefStrengthLimit);
     MonochromeSetting = GameDesign.monochrome != 0 ? 1 : 0;
     TransparencySetting = GameDesign.transparency != 0 ? 1 : 0;
     // Background picture and board texture: the side panels are drawn on it.

@@ -29,11 +29,6 @@ constexpr int32_t GameDesignFileSize = int32_t(sizeof(GameDesignRecord));
 // The working copy of the look as stored.
 extern GameDesignRecord GameDesign;
 
-// The relief strength the look may hold: beyond it the lighting is
-// saturated, so every picture looks as at the bound.
-constexpr int32_t ReliefLimit = 1 << 23;
-int32_t BoundedRelief(int64_t relief);
-
 // The first 2,068 bytes of skin.bin into GameDesign (a longer file is
 // accepted); false unless they all came and the version is 1; then applied.
 bool ReadGameDesignFromfile();

@@ -246,7 +246,7 @@ TEST_F(SettingsTest, LookIsStoredAndReadBack)
     ResetProgramState();
     PiecesLoaded = CellTexturesLoaded = HoleTextureLoaded = BackgroundComposed = 1;
     ASSERT_TRUE(ReadGameDesignFromfile());
-    EXPECT_EQ(ReliefStrength, ReliefLimit);
+    EXPECT_EQ(ReliefStrength, ReliefStrengthLimit);
     EXPECT_EQ(MonochromeSetting, 1);
     EXPECT_EQ(TransparencySetting, 1);
     EXPECT_EQ(SlotName(SkinJokers), "other.bmp");
@@ -256,7 +256,6 @@ TEST_F(SettingsTest, LookIsStoredAndReadBack)
     EXPECT_EQ(CellTexturesLoaded, 0);
     EXPECT_EQ(HoleTextureLoaded, 0);
     EXPECT_EQ(BackgroundComposed, 0);
-    EXPECT_EQ(BoundedRelief(-(int64_t(1) << 40)), -ReliefLimit);
 
     ExpectFailedSavesKeepTheFile("skin.bin", [] { return WriteGameDesignTofile(); });
 }
