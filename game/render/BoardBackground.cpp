@@ -111,36 +111,53 @@ Pixel LightPixel(Pixel p, int32_t v)
     return PackRgb(LightChannel(c.r, v), LightChannel(c.g, v), LightChannel(c.b, v));
 }
 
-void LightCell(Pixel* dst, int32_t x, int32_t y, int32_t w, int32_t h, int32_t texture, int32_t relief)
-{
-    if (texture < 0 || texture > 1)
-        return;
-    // The map is 40 x 40: a wider area is lit only as far as the map goes.
-    w = std::min(w, CellTextureSize);
-    h = std::min(h, CellTextureSize);
-    int32_t x0, y0, x1, y1;
-    if (CutArea(x, y, w, h, ScreenWidth - 1, ScreenHeight - 1, x0, y0, x1, y1))
-        LightArea(dst, ScreenWidth, x0, y0, x1, y1, x, y, CellTextures[texture], CellTextureSize, relief);
-}
+namespace {
 
-void LightHole(Pixel* dst, const Pixel* background, int32_t x, int32_t y, int32_t w, int32_t h, int32_t relief)
+// Where a cell pixel finds its byte in a 40 x 40 cell map, along one side of
+// n pixels: a smaller cell takes the map's first n / 2 and its last n - n / 2
+// lines and leaves out the middle, so that every edge of the map (the lit
+// and the shaded bevel, a hole's rim) stays whole on any cell size.
+int32_t CellMapLine(int32_t k, int32_t n) { return k < n / 2 ? k : k + CellTextureSize - n; }
+
+// Lights (or, where the hole map is 0, replaces with background) the cell
+// of w x h pixels at (x, y), cut to the screen; w and h are at most 40.
+void LightCellMap(Pixel* dst, const Pixel* background, int32_t x, int32_t y, int32_t w, int32_t h,
+                  const uint8_t* map, int32_t relief)
 {
-    w = std::min(w, CellTextureSize);
-    h = std::min(h, CellTextureSize);
     int32_t x0, y0, x1, y1;
     if (!CutArea(x, y, w, h, ScreenWidth - 1, ScreenHeight - 1, x0, y0, x1, y1))
         return;
     int32_t factor[256];
     for (int32_t k = 0; k < 256; ++k)
         factor[k] = LightFactor(k, relief);
+    int32_t column[CellTextureSize];
+    for (int32_t j = 0; j < w; ++j)
+        column[j] = CellMapLine(j, w);
     for (int32_t py = y0; py <= y1; ++py) {
         const ptrdiff_t at = ptrdiff_t(py) * ScreenWidth;
-        const uint8_t* heights = HoleTexture + (py - y) * CellTextureSize;
+        const uint8_t* heights = map + CellMapLine(py - y, h) * CellTextureSize;
         for (int32_t px = x0; px <= x1; ++px) {
-            const uint8_t b = heights[px - x];
-            dst[at + px] = b == 0 ? background[at + px] : LightPixel(dst[at + px], factor[b]);
+            const uint8_t b = heights[column[px - x]];
+            dst[at + px] = background && b == 0 ? background[at + px] : LightPixel(dst[at + px], factor[b]);
         }
     }
+}
+
+}  // namespace
+
+void LightCell(Pixel* dst, int32_t x, int32_t y, int32_t w, int32_t h, int32_t texture, int32_t relief)
+{
+    if (texture < 0 || texture > 1)
+        return;
+    // The map is 40 x 40: a wider area is lit only as far as the map goes.
+    LightCellMap(dst, nullptr, x, y, std::min(w, CellTextureSize), std::min(h, CellTextureSize),
+                 CellTextures[texture], relief);
+}
+
+void LightHole(Pixel* dst, const Pixel* background, int32_t x, int32_t y, int32_t w, int32_t h, int32_t relief)
+{
+    LightCellMap(dst, background, x, y, std::min(w, CellTextureSize), std::min(h, CellTextureSize), HoleTexture,
+                 relief);
 }
 
 void LightTileClipped(Pixel* dst, int32_t x, int32_t y, int32_t clipX1, int32_t clipY1, int32_t imageWidth,

@@ -51,8 +51,9 @@ int32_t LightFactor(int32_t h, int32_t relief);
 Pixel LightPixel(Pixel p, int32_t v);
 
 // The w x h area at (x, y) of a 640 x 480 buffer lit with CellTextures
-// [texture] (map pixel (j, i) is byte i x 40 + j); pixels off the screen
-// are skipped.
+// [texture] (map pixel (j, i) is byte i x 40 + j on a 40 x 40 cell; a
+// smaller cell leaves out the middle lines of the map and keeps its edges);
+// pixels off the screen are skipped.
 void LightCell(Pixel* dst, int32_t x, int32_t y, int32_t w, int32_t h, int32_t texture, int32_t relief);
 // Where the hole map is 0 the pixel of background shows; elsewhere the dst
 // pixel is lit with the map.

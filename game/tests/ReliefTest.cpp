@@ -100,6 +100,69 @@ TEST_F(ReliefTest, CellsAndHolesAreCutToTheScreen)
     EXPECT_EQ(RedOf(dst[639]), (10 * 40 + 19) % 3 == 0 ? 7 : 64);
 }
 
+TEST_F(ReliefTest, SmallerCellsKeepBothEdgesOfTheMap)
+{
+    // Texture 0 names the map row of each byte, texture 1 its column; with
+    // relief 256 a red of 128 lights to exactly that byte.
+    for (int i = 0; i < CellTextureSize; ++i)
+        for (int j = 0; j < CellTextureSize; ++j) {
+            CellTextures[0][i * CellTextureSize + j] = uint8_t(1 + 5 * i);
+            CellTextures[1][i * CellTextureSize + j] = uint8_t(1 + 5 * j);
+        }
+    struct Case {
+        int x, y, w, h, px, py, row, column;  // (px, py) on the screen reads map (row, column)
+    } cases[] = {
+        {100, 100, 40, 40, 139, 139, 39, 39},  // a full cell is the map itself
+        {100, 100, 40, 40, 120, 117, 17, 20},
+        {100, 100, 32, 36, 100, 100, 0, 0},    // first halves from the map's start
+        {100, 100, 32, 36, 115, 117, 17, 15},
+        {100, 100, 32, 36, 116, 118, 22, 24},  // second halves from the map's end
+        {100, 100, 32, 36, 131, 135, 39, 39},  // the lower-right bevel stays
+        {100, 100, 33, 33, 116, 115, 15, 23},  // an odd size: 16 lines from the start, 17 from the end
+        {-10, 450, 32, 32, 0, 479, 37, 10},    // cut to the screen, the lines keep their places
+    };
+    for (const Case& k : cases) {
+        for (int t = 0; t < 2; ++t) {
+            Pixel* dst = FrameBuffers[1].pixels;
+            for (int i = 0; i < FramePixels; ++i)
+                dst[i] = Red(128);
+            LightCell(dst, k.x, k.y, k.w, k.h, t, 256);
+            EXPECT_EQ(RedOf(dst[k.py * 640 + k.px]), 1 + 5 * (t == 0 ? k.row : k.column))
+                << "cell " << k.w << "x" << k.h << " at (" << k.x << "," << k.y << ") pixel (" << k.px << ","
+                << k.py << ") texture " << t;
+            // Nothing outside the cell is lit.
+            if (k.x + k.w < 640) {
+                EXPECT_EQ(RedOf(dst[k.py * 640 + k.x + k.w]), 128);
+            }
+        }
+    }
+}
+
+TEST_F(ReliefTest, AHoleOnASmallerCellKeepsItsRimAllRound)
+{
+    // A map that is 0 in its middle and names its edge lines: the last
+    // line of a 32-px cell is the map's last line, and the opening lies
+    // inside the cell.
+    for (int i = 0; i < CellTextureSize; ++i)
+        for (int j = 0; j < CellTextureSize; ++j) {
+            const bool rim = i == 0 || j == 0 || i == 39 || j == 39;
+            HoleTexture[i * CellTextureSize + j] = rim ? uint8_t(i == 39 || j == 39 ? 200 : 60) : 0;
+        }
+    Pixel* dst = FrameBuffers[1].pixels;
+    Pixel* background = FrameBuffers[2].pixels;
+    for (int i = 0; i < FramePixels; ++i) {
+        dst[i] = Red(128);
+        background[i] = Red(7);
+    }
+    LightHole(dst, background, 200, 100, 32, 32, 256);
+    EXPECT_EQ(RedOf(dst[100 * 640 + 200]), 60);
+    EXPECT_EQ(RedOf(dst[131 * 640 + 231]), 200);
+    EXPECT_EQ(RedOf(dst[131 * 640 + 215]), 200);
+    EXPECT_EQ(RedOf(dst[115 * 640 + 231]), 200);
+    EXPECT_EQ(RedOf(dst[116 * 640 + 216]), 7);
+    EXPECT_EQ(RedOf(dst[130 * 640 + 230]), 7);
+}
+
 // Tiles of 10 whose bytes name the tile and the pixel's parity in it:
 // 1 + 8 k + 2 (row mod 2) + 4 (column mod 2). With relief 256 a red of 128
 // lights to exactly that byte; 128 itself never occurs.
