@@ -14,6 +14,7 @@
 #include "engine/Board.h"
 #include "engine/PlayerMove.h"
 #include "engine/Random.h"
+#include "persist/History.h"
 #include "persist/Records.h"
 #include "platform/VirtualKeys.h"
 #include "render/BoardBackground.h"
@@ -352,21 +353,26 @@ TEST_F(ScreensTest, PendingRequestsBecomeStateOncePerPass)
         const char* name;
         int32_t undo, gameOver;
         int32_t undoRequest;
+        int32_t savedGameOver;  // the end as stored with the saved game afterwards
     };
     const Case cases[] = {
-        {"undo", 1, 0, 1},
-        {"undo after the end", 1, 1, 0},
-        {"undo also after the end", 2, 1, 1},
-        {"no undo", 0, 1, 0},
+        {"undo", 1, 0, 1, 0},
+        {"undo after the end", 1, 1, 0, 1},
+        {"undo also after the end", 2, 1, 1, 0},
+        {"no undo", 0, 1, 0, 1},
     };
     At(ScreenGame);
     for (const Case& c : cases) {
         UndoRequest = 0;
         PendingUndo = c.undo;
         GameOverState = c.gameOver;
+        gamestate.body.gameOver = c.gameOver;
         MenuMouseProc();
         EXPECT_EQ(UndoRequest, c.undoRequest) << c.name;
         EXPECT_EQ(PendingUndo, 0) << c.name;
+        // Restoring a turn takes the stored end: it must be gone for the
+        // undo to bring the game back.
+        EXPECT_EQ(gamestate.body.gameOver, c.savedGameOver) << c.name;
     }
     GameOverState = 0;
     PendingRedo = PendingEndMove = PendingPathAnimationToggle = PendingMonochromeToggle = 1;
