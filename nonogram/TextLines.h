@@ -39,6 +39,12 @@ private:
 QString FromWindows1251(const QByteArray& bytes);
 QByteArray ToWindows1251(const QString& text);
 
+// The longest text of each numbered file: a tip (pzm.tip) and a
+// congratulation (pzm.min). The reader cuts a longer line; the tool that
+// writes the files at build time refuses one.
+constexpr int TipLineLimit = 2046;
+constexpr int CongratulationLineLimit = 254;
+
 // A file of numbered texts: the count on its first line (a leading number),
 // then one text per line. choose(count) gives the number k of the text to
 // show, or 0 for none; then k lines are read and the last one is the text.

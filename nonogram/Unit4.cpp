@@ -6,12 +6,6 @@
 
 TForm4* Form4 = nullptr;
 
-namespace {
-
-constexpr int CongratulationLineLimit = 254;
-
-} // namespace
-
 TForm4::TForm4(QWidget* parent) : TForm(parent)
 {
     setupUi(this);

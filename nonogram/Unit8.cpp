@@ -7,12 +7,6 @@
 
 TTipsForm* TipsForm = nullptr;
 
-namespace {
-
-constexpr int TipLineLimit = 2046;
-
-} // namespace
-
 TTipsForm::TTipsForm(QWidget* parent) : TForm(parent)
 {
     setupUi(this);

@@ -1,12 +1,14 @@
 // Turns a UTF-8 source of one of the program's text files into the file the
 // program reads: Windows-1251 text with CR LF line ends.
 //
-//   pzm_textfile SOURCE TARGET [LIMIT]
+//   pzm_textfile SOURCE TARGET [tips | congratulations]
 //
-// With LIMIT the file is a numbered one: its first line must be the number of
-// the lines after it, and no line may be longer than LIMIT characters. Lines
+// With a kind the file is a numbered one: its first line must be the number
+// of the lines after it, and no line may be longer than the program reads
+// for that kind (TextLines.h). Lines
 // starting with "#" in the source are notes and are left out. A character
 // that Windows-1251 lacks, or a broken rule, fails with a message.
+#include "TextLines.h"
 #include "vcl/SysUtils.h"
 
 #include <QFile>
@@ -29,10 +31,19 @@ int Fail(const QString& message)
 int main(int argc, char** argv)
 {
     if (argc != 3 && argc != 4)
-        return Fail(QStringLiteral("usage: pzm_textfile SOURCE TARGET [LIMIT]"));
+        return Fail(QStringLiteral("usage: pzm_textfile SOURCE TARGET [tips | congratulations]"));
     const QString sourceName = QString::fromLocal8Bit(argv[1]);
     const QString targetName = QString::fromLocal8Bit(argv[2]);
-    const int limit = argc == 4 ? QByteArray(argv[3]).toInt() : 0;
+    int limit = 0;
+    if (argc == 4) {
+        const QByteArray kind(argv[3]);
+        if (kind == "tips")
+            limit = TipLineLimit;
+        else if (kind == "congratulations")
+            limit = CongratulationLineLimit;
+        else
+            return Fail(QStringLiteral("unknown kind of file: ") + QString::fromLocal8Bit(kind));
+    }
 
     QFile source(sourceName);
     if (!source.open(QIODevice::ReadOnly))
