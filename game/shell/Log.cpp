@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "shell/Clock.h"
+
 namespace {
 
 // The stream is built at compile time and never destroyed, so exit routines
@@ -74,7 +76,7 @@ const char* CurrentTimeText()
     static const char* const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     static char text[64];
-    std::time_t now = std::time(nullptr);
+    std::time_t now = std::time_t(CalendarTime());
     std::tm t{};
     if (!localtime_r(&now, &t))
         t = std::tm{};

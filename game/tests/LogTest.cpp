@@ -1,7 +1,5 @@
 #include "shell/Log.h"
 
-#include <regex>
-
 #include "TempDir.h"
 
 class LogTest : public TempDirTest {
@@ -52,12 +50,9 @@ TEST_F(LogTest, PrintfCutsAt4095Bytes)
     EXPECT_EQ(ReadFile("tessaranlog.txt").size(), 4095u);
 }
 
-TEST(CurrentTimeText, HasTheStandardShape)
+TEST_F(LogTest, CurrentTimeTextReadsTheCalendar)
 {
-    std::string t = CurrentTimeText();
-    EXPECT_TRUE(std::regex_match(t, std::regex("(Sun|Mon|Tue|Wed|Thu|Fri|Sat) "
-                                               "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-                                               "[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n")))
-        << t;
-    EXPECT_EQ(t.size(), 25u);
+    EXPECT_STREQ(CurrentTimeText(), "Fri Jan 05 13:07:00 2024\n");
+    AdvanceTestClock(39781 * 1000);  // 11:03:01 later, past midnight
+    EXPECT_STREQ(CurrentTimeText(), "Sat Jan 06 00:10:01 2024\n");
 }
