@@ -20,7 +20,6 @@
 #include "render/Skins.h"
 #include "render/UnitSprites.h"
 #include "shell/Clock.h"
-#include "shell/Placeholders.h"
 #include "ui/HintLevel.h"
 #include "shell/ProgramState.h"
 

@@ -12,7 +12,6 @@
 #include "render/DirtyRects.h"
 #include "shell/Clock.h"
 #include "shell/Log.h"
-#include "shell/Placeholders.h"
 #include "shell/Shell.h"
 #include "ui/HintLevel.h"
 #include "ui/Screens.h"

@@ -11,7 +11,6 @@
 #include "render/DirtyRects.h"
 #include "render/DisplaySettings.h"
 #include "shell/Clock.h"
-#include "shell/Placeholders.h"
 #include "ui/HintLevel.h"
 #include "sound/SoundEffects.h"
 

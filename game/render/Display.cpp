@@ -9,7 +9,6 @@
 
 #include "render/DirtyRects.h"
 #include "shell/Clock.h"
-#include "shell/Placeholders.h"
 #include "shell/Shell.h"
 #include "sound/SoundManager.h"
 #include "ui/Screens.h"

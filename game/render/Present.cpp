@@ -9,7 +9,6 @@
 #include "render/DisplaySettings.h"
 #include "render/Text.h"
 #include "shell/Clock.h"
-#include "shell/Placeholders.h"
 #include "ui/Input.h"
 #include "ui/Screens.h"
 

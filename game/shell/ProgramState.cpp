@@ -29,7 +29,6 @@
 #include "render/Text.h"
 #include "shell/Clock.h"
 #include "shell/Log.h"
-#include "shell/Placeholders.h"
 #include "shell/Shell.h"
 #include "sound/DsDriver.h"
 #include "sound/SoundManager.h"
@@ -67,7 +66,7 @@ void ResetProgramState()
     ResetTextState();
     ResetPictureState();
 
-    // shell, ui and the stand-ins
+    // shell and ui
     ResetShellState();
     ResetClockState();
     ResetLogState();
@@ -78,7 +77,6 @@ void ResetProgramState()
     ResetStartMenuState();
     ResetSideMenusState();
     ResetStatusLinesState();
-    ResetPlaceholderState();
 
     // engine
     ResetBoardState();

@@ -26,7 +26,6 @@
 #include "render/Text.h"
 #include "shell/Clock.h"
 #include "shell/Log.h"
-#include "shell/Placeholders.h"
 #include "sound/SoundManager.h"
 #include "ui/HintLevel.h"
 #include "ui/Input.h"

@@ -20,7 +20,6 @@
 #include "render/DisplaySettings.h"
 #include "render/FrameBuffer.h"
 #include "render/UnitSprites.h"
-#include "shell/Placeholders.h"
 #include "ui/HintLevel.h"
 #include "sound/SoundEffects.h"
 

@@ -19,7 +19,6 @@
 #include "render/FrameBuffer.h"
 #include "render/Present.h"
 #include "shell/Log.h"
-#include "shell/Placeholders.h"
 #include "shell/Shell.h"
 #include "ui/Input.h"
 

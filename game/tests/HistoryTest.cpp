@@ -12,7 +12,6 @@
 #include "TempDir.h"
 #include "persist/TablesFile.h"
 #include "shell/Log.h"
-#include "shell/Placeholders.h"
 #include "shell/Shell.h"
 #include "ui/HintLevel.h"
 

@@ -24,7 +24,6 @@
 #include "render/DisplaySettings.h"
 #include "render/Present.h"
 #include "shell/Clock.h"
-#include "shell/Placeholders.h"
 #include "shell/Shell.h"
 #include "sound/SoundManager.h"
 #include "ui/Input.h"

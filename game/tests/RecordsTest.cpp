@@ -17,7 +17,6 @@
 #include "render/DisplaySettings.h"
 #include "shell/Clock.h"
 #include "shell/Log.h"
-#include "shell/Placeholders.h"
 #include "sound/SoundEffects.h"
 #include "ui/Screens.h"
 

@@ -17,7 +17,6 @@
 #include "render/FrameBuffer.h"
 #include "render/Skins.h"
 #include "render/Text.h"
-#include "shell/Placeholders.h"
 #include "ui/Input.h"
 #include "ui/RulesHelp.h"
 

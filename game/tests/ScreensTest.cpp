@@ -25,7 +25,6 @@
 #include "render/Present.h"
 #include "render/Text.h"
 #include "shell/Clock.h"
-#include "shell/Placeholders.h"
 #include "shell/Shell.h"
 #include "ui/Input.h"
 #include "ui/RecordsPage.h"

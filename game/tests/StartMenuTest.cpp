@@ -14,7 +14,6 @@
 #include "render/Display.h"
 #include "render/Present.h"
 #include "render/Text.h"
-#include "shell/Placeholders.h"
 #include "sound/SoundEffects.h"
 #include "sound/SoundManager.h"
 #include "ui/Input.h"

@@ -25,7 +25,6 @@
 #include "render/Skins.h"
 #include "render/UnitSprites.h"
 #include "shell/Clock.h"
-#include "shell/Placeholders.h"
 #include "shell/ProgramState.h"
 #include "ui/HintLevel.h"
 #include "ui/Screens.h"

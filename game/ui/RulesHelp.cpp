@@ -7,7 +7,6 @@
 #include "render/DirtyRects.h"
 #include "render/Skins.h"
 #include "render/Text.h"
-#include "shell/Placeholders.h"
 #include "ui/Input.h"
 
 namespace {

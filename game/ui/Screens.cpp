@@ -22,7 +22,6 @@
 #include "render/Text.h"
 #include "render/UnitSprites.h"
 #include "shell/Clock.h"
-#include "shell/Placeholders.h"
 #include "shell/Shell.h"
 #include "sound/SoundEffects.h"
 #include "ui/Input.h"

@@ -14,7 +14,6 @@
 #include "render/Skins.h"
 #include "render/Text.h"
 #include "shell/Clock.h"
-#include "shell/Placeholders.h"
 #include "shell/Shell.h"
 #include "sound/SoundEffects.h"
 #include "sound/SoundManager.h"
