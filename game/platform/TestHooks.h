@@ -38,6 +38,12 @@ int64_t TestFrameTimeUs();
 
 }  // namespace dd
 
+// ---- the rules text (persist/TablesFile.cpp) ----
+// From now on ReadRulesText gives a copy of these n bytes (CR LF line ends,
+// as the container holds them) in place of the container's entry; null goes
+// back to the container, as ResetTablesState does.
+void UseRulesText(const char* text, int32_t n);
+
 // ---- the sound device (platform/SoundDevice.cpp) ----
 // An offline device that mixes only when asked (no SDL output, so results
 // do not depend on time), a device that fails to open, a count of

@@ -157,7 +157,7 @@ int32_t ShowBox(win::BoxButtons buttons, const char* format, va_list args)
 
 }  // namespace
 
-int32_t WinMain(void* instance, void*, const char*, int32_t showMode)
+int32_t StartProgram(void* instance, int32_t showMode)
 {
     // Files are always binary here: there is no text translation to switch off.
     WriteLog("Tessaran log file\r\n");
@@ -179,7 +179,13 @@ int32_t WinMain(void* instance, void*, const char*, int32_t showMode)
     PlaceCursor(1, 320, 240);
     ProgramInit();
     WriteLog("WinMain label 4\r\n");
+    return 0;
+}
 
+int32_t WinMain(void* instance, void*, const char*, int32_t showMode)
+{
+    if (StartProgram(instance, showMode) != 0)
+        return 1;
     win::Msg m;
     for (;;) {
         if (win::PeekMessage(m, false)) {

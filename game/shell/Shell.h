@@ -28,6 +28,9 @@ extern int32_t& SoundOn;
 void ResetShellState();
 
 int32_t WinMain(void* instance, void* previousInstance, const char* commandLine, int32_t showMode);
+// WinMain's start before its message loop: the log's head, the display and
+// the game's initialisation; 0 when the loop may start, 1 for a failed start.
+int32_t StartProgram(void* instance, int32_t showMode);
 intptr_t WinProc(win::Handle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 void MainLoopProc();
 void ProgramInit();
