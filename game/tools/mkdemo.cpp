@@ -36,7 +36,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t PassMs = 10;
+// Passes of 15 ms make records of 30 ms, which a display of 60 Hz plays back in
+// two of its frames with time to spare.
+constexpr int32_t PassMs = 15;
 // The demo plays at least this long before it winds down.
 constexpr int32_t PlayMs = 95000;
 // The stillness after the game has settled, before the pointer moves on.
