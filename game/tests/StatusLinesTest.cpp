@@ -197,10 +197,13 @@ TEST_F(ColumnCountersTest, StockBelowAndRoomAboveByHintLevel)
         {2, "  |+3|+1|+1|  |", "  | 0|-1|-1|-9|", 10},
     };
     for (const Case& c : cases) {
+        // A change of hint level recomposes the background: a full redraw.
         std::fill_n(Screen(), FramePixels, Backdrop);
         ResetDirtyRects();
         SetHintLevel(c.hint);
+        FullRedrawPending = 1;
         DrawColumnCounters();
+        FullRedrawPending = 0;
         EXPECT_EQ(Row(379 + 4), c.below) << "hint " << c.hint;
         EXPECT_EQ(Row(60 - 22), c.above) << "hint " << c.hint;
         EXPECT_EQ(Dirty().size(), c.rects) << "hint " << c.hint;
@@ -208,6 +211,41 @@ TEST_F(ColumnCountersTest, StockBelowAndRoomAboveByHintLevel)
     // The row below first, from column 0 on.
     EXPECT_EQ(Dirty()[0], (std::vector<int32_t>{100, 383, 119, 402}));
     EXPECT_EQ(Dirty()[5], (std::vector<int32_t>{100, 38, 119, 57}));
+}
+
+TEST_F(ColumnCountersTest, CountersAreDrawnAgainOnlyWhenChangedOrDrawnOver)
+{
+    SetHintLevel(2);
+    DrawColumnCounters();
+    ASSERT_EQ(Dirty().size(), 10u);
+
+    ResetDirtyRects();
+    DrawColumnCounters();
+    EXPECT_TRUE(Dirty().empty()) << "an idle pass sends nothing to the display";
+
+    // A changed count, a changed colour (both rows of its column) and a
+    // counter drawn over: those alone, each in its place.
+    ResetDirtyRects();
+    ColumnStockCount[0] = 2;                                  // below, column 0
+    ColumnRoom[1] = -1;                                       // above, column 1 in colour 4
+    AddDirtyRect(185, 45, 186, 46);                           // over column 2 above
+    std::fill_n(Screen() + 38 * ScreenWidth, 20 * ScreenWidth, Pixel(0));
+    DrawColumnCounters();
+    EXPECT_EQ(Dirty(), (std::vector<std::vector<int32_t>>{{185, 45, 186, 46},
+                                                          {100, 383, 119, 402},
+                                                          {140, 383, 159, 402},
+                                                          {140, 38, 159, 57},
+                                                          {180, 38, 199, 57}}));
+    EXPECT_EQ(Row(383), "+2|+3|+1|+1|  |");
+    EXPECT_EQ(ReadText(Screen(), ScreenWidth, 140, 38, 2, 4), "-1");
+    EXPECT_EQ(ReadText(Screen(), ScreenWidth, 180, 38, 2, 4), "-1");
+
+    // A board in another place (a new level) draws every counter there.
+    ResetDirtyRects();
+    BoardRect = {120, 80, 319, 399};
+    DrawColumnCounters();
+    EXPECT_EQ(Dirty().size(), 10u);
+    EXPECT_EQ(Dirty()[0], (std::vector<int32_t>{120, 403, 139, 422}));
 }
 
 TEST_F(ColumnCountersTest, BlanksRestoreTheBackgroundAndStockByMapSkipsThem)

@@ -18,8 +18,17 @@
 
 namespace {
 
+// What one column counter showed when last drawn, and where.
+struct CounterDrawn {
+    char text[3] = {};
+    int32_t colour = -1;               // -1 before the first draw
+    PixelPoint at = {0, 0};            // where it was asked for
+    ScreenRect rect = {0, 0, -1, -1};  // what it covered
+};
+
 struct StatusValues {
     StatusLinesState StatusLines = {{{{}, {0, 0, -1, -1}}, {{}, {0, 0, -1, -1}}}, -1};
+    CounterDrawn Counters[2][PoleColumns] = {};  // the row below, the row above
 };
 constinit StatusValues Status;
 
@@ -123,9 +132,24 @@ void DrawColumnCounters()
                 std::snprintf(text, sizeof text, "%+2i", ColumnStockCount[j]);
             else if (!stockRow && ColumnRoom[j] <= 0)
                 std::snprintf(text, sizeof text, "%2i", ColumnRoom[j]);
-            // Two characters: a room of -10 or less shows as "-1".
-            if (DrawTextAt(x, y, text, 2, &ColorRamp[colour][0], Background(), x0, y0, x1, y1))
+            // Two characters: a room of -10 or less shows as "-1". A counter
+            // whose text, colour and place are unchanged and that nothing drew
+            // over is left as it is, so an idle board sends nothing to the
+            // display.
+            CounterDrawn& drawn = Status.Counters[stockRow ? 0 : 1][j];
+            ScreenRect& r = drawn.rect;
+            if (colour == drawn.colour && drawn.at.x == x && drawn.at.y == y &&
+                std::strncmp(text, drawn.text, 2) == 0 && !(r.x1 >= r.x0 && RectIsDirty(r.x0, r.y0, r.x1, r.y1)))
+                continue;
+            if (DrawTextAt(x, y, text, 2, &ColorRamp[colour][0], Background(), x0, y0, x1, y1)) {
                 AddDirtyRect(x0, y0, x1, y1);
+                r = {x0, y0, x1, y1};
+            } else {
+                r = {0, 0, -1, -1};
+            }
+            drawn.colour = colour;
+            drawn.at = {x, y};
+            std::memcpy(drawn.text, text, 2);
         }
     }
 }
