@@ -4,9 +4,7 @@
 #include "persist/Records.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <limits>
 
 #include "SaveFailures.h"
@@ -41,27 +39,9 @@ int32_t Word(const std::string& bytes, size_t offset)
 
 constexpr size_t EntryAt(int32_t skill, int32_t place) { return 16 + size_t(skill * 120 + place) * 32; }
 
+// Dates print in UTC, as in every fixture.
 class RecordsTest : public TempDirTest {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        // Dates print in a fixed zone.
-        const char* tz = std::getenv("TZ");
-        savedTz = tz ? tz : "";
-        hadTz = tz != nullptr;
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (hadTz)
-            setenv("TZ", savedTz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-        TempDirTest::TearDown();
-    }
     // A stored game whose last undo point holds the score and turn.
     static void GameEndsWith(int32_t skill, int32_t score, int32_t turn)
     {
@@ -76,9 +56,6 @@ protected:
         for (int32_t p = 0; p < n; ++p)
             ASSERT_TRUE(Records.SetRecord(skill, p, Entry(1200 - 10 * p, "old")));
     }
-
-    std::string savedTz;
-    bool hadTz = false;
 };
 
 }  // namespace
