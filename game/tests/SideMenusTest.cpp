@@ -350,6 +350,43 @@ TEST_F(SidePanelDrawingTest, HighlightFollowsTheZoneAndRedrawsOnlyOnChange)
     EXPECT_EQ(DirtyRectList.count, 2);
 }
 
+TEST_F(SidePanelDrawingTest, ZonesLeftByTheCursorLookAsBeforeInBothLooks)
+{
+    // Hits the cursor passes through, the last one off the panels.
+    const std::vector<std::vector<SideMenuHitType>> paths = {
+        {{1, 2, 0, 0}, {0, 0, 0, 0}},                              // "Options...  Esc"
+        {{1, 0, 0, 0}, {1, 0, 1, 0}, {1, 0, 0, 1}, {0, 0, 0, 0}},  // "Undo Turn", "Turn Redo", pressed
+        {{2, 0, 1, 0}, {2, 1, 1, 0}, {1, 3, 0, 0}, {0, 0, 0, 0}},  // from panel to panel
+    };
+    for (int32_t transparency : {0, 1})
+        for (const auto& path : paths) {
+            ResetProgramState();
+            OnTheMenus();
+            UseReadBackFont();
+            std::fill_n(BufferTable.slot[SlotWork], FramePixels, Texture);
+            std::fill_n(BufferTable.slot[SlotBoard], FramePixels, Board);
+            std::fill_n(Screen(), FramePixels, Board);
+            DrawSideMenuPanelTexts(BufferTable.slot[SlotWork]);
+            TransparencySetting = transparency;
+            FullRedrawPending = 1;
+            DrawSideMenus();
+            FullRedrawPending = 0;
+            const std::vector<Pixel> before(Screen(), Screen() + FramePixels);
+            for (const SideMenuHitType& hit : path) {
+                SideMenuHit = hit;
+                HighlightSideMenuItem();
+                if (hit.panel != 0) {
+                    EXPECT_NE(std::vector<Pixel>(Screen(), Screen() + FramePixels), before) << "no highlight";
+                }
+            }
+            int32_t changed = 0;
+            for (int i = 0; i < FramePixels; ++i)
+                changed += Screen()[i] != before[i];
+            EXPECT_EQ(changed, 0) << "transparency " << transparency << ", path from panel " << path[0].panel
+                                  << " item " << path[0].item;
+        }
+}
+
 TEST_F(SidePanelDrawingTest, AreasRestoredAndMarkedPanelByPanel)
 {
     FullRedrawPending = 1;

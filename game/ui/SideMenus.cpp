@@ -265,22 +265,59 @@ void DrawSideMenus()
 
 // ---------------------------------------------------------------- highlight
 
-void DrawSideMenuItem(int32_t panel, int32_t item, int32_t zone, int32_t pressed, int32_t colour)
+namespace {
+
+// Where the characters of one zone of an item lie on the screen: the first
+// character, their count and their rectangle; false for no item or no text.
+bool ZoneOnScreen(int32_t panel, int32_t item, int32_t zone, int32_t& pos, int32_t& count, ScreenRect& rect)
 {
     const SideMenuItem* it = ItemOf(panel, item);
     if (!it)
-        return;
+        return false;
     const int32_t length = TextLength(it->text, SideItemTextSize);
     if (length == 0)
-        return;
+        return false;
     const bool whole = it->leftZone < 1 || it->rightZone < 1;
-    const int32_t count = std::min(whole ? length : zone == 0 ? it->leftZone : it->rightZone, length);
-    const int32_t pos = zone == 0 ? 0 : length - count;
+    count = std::min(whole ? length : zone == 0 ? it->leftZone : it->rightZone, length);
+    pos = zone == 0 ? 0 : length - count;
     const ScreenRect& r = SidePanelRect(panel);
     const int32_t x = r.x0 + SideItemTextX(length), y = r.y0 + SideItemTextY(item);
+    rect = ScreenRect{x + TextCellWidth * pos, y, x + TextCellWidth * (pos + count) - 1, y + TextCellHeight - 1};
+    return true;
+}
+
+// Puts the panel image back over one zone, as DrawSideMenus puts a changed
+// part: a blended panel is blended again over the board under it, so the
+// zone looks like the rest of the panel in either look.
+void RestoreSideMenuZone(int32_t panel, int32_t item, int32_t zone)
+{
+    int32_t pos, count;
+    ScreenRect z;
+    if (!ZoneOnScreen(panel, item, zone, pos, count, z))
+        return;
+    const bool blend = TransparencySetting != 0;
+    if (blend) {
+        const bool hinted = HintLevelTable[std::clamp(GetHintLevel(), 0, 3)][HintStockUnits] != 0;
+        CopyToScreen(BufferTable.slot[hinted ? SlotBoardHint : SlotBoard], z.x0, z.y0, z.x1, z.y1);
+    }
+    PutPanelPart(Presented(), panel, z.x0, z.y0, z.x1, z.y1, blend);
+    AddDirtyRect(z.x0, z.y0, z.x1, z.y1);
+}
+
+}  // namespace
+
+void DrawSideMenuItem(int32_t panel, int32_t item, int32_t zone, int32_t pressed, int32_t colour)
+{
+    int32_t pos, count;
+    ScreenRect z;
+    if (!ZoneOnScreen(panel, item, zone, pos, count, z))
+        return;
+    const SideMenuItem& it = *ItemOf(panel, item);
+    const int32_t length = TextLength(it.text, SideItemTextSize);
     const Pixel* shades = &ColorRamp[std::clamp(colour, 0, 79)][pressed ? 10 : 0];
-    DrawTextPart(pos, count, x, y, it->text, length, Presented(), ScreenWidth, ScreenHeight, shades);
-    AddDirtyRect(x + TextCellWidth * pos, y, x + TextCellWidth * (pos + count) - 1, y + TextCellHeight - 1);
+    DrawTextPart(pos, count, z.x0 - TextCellWidth * pos, z.y0, it.text, length, Presented(), ScreenWidth,
+                 ScreenHeight, shades);
+    AddDirtyRect(z.x0, z.y0, z.x1, z.y1);
 }
 
 void HighlightSideMenuItem()
@@ -291,7 +328,7 @@ void HighlightSideMenuItem()
     if (!moved && now.pressed == last.pressed && !Side.forceHighlight)
         return;
     if (moved)
-        DrawSideMenuItem(last.panel, last.item, last.zone, 0, 71);
+        RestoreSideMenuZone(last.panel, last.item, last.zone);
     DrawSideMenuItem(now.panel, now.item, now.zone, now.pressed, 3);
     last = now;
     Side.forceHighlight = 0;
