@@ -588,8 +588,8 @@ void SetFullScreen(Handle h, bool on)
     if (!w || w->fullScreen == on)
         return;
     w->fullScreen = on;
-    if (w->sdl && !TestDesktop.active)
-        SDL_SetWindowFullscreen(w->sdl, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const bool real = w->sdl && !TestDesktop.active;
+    const SDL_Rect b = DisplayBounds();
     if (on) {
         w->windowedX = w->x;
         w->windowedY = w->y;
@@ -598,13 +598,27 @@ void SetFullScreen(Handle h, bool on)
         w->x = w->y = 0;
         w->clientWidth = FullScreenWidth;
         w->clientHeight = FullScreenHeight;
+        if (real) {
+            // Without a window manager the request alone leaves the window
+            // where and as large as it was, and the scaled picture is cut;
+            // so it first covers the display, as a window made full screen
+            // from the start does.
+            SDL_SetWindowPosition(w->sdl, b.x, b.y);
+            SDL_SetWindowSize(w->sdl, b.w, b.h);
+            SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
     } else {
         ReleasePointer();
         w->x = w->windowedX;
         w->y = w->windowedY;
         w->clientWidth = w->windowedWidth;
         w->clientHeight = w->windowedHeight;
-        SyncFromSdl(*w);
+        if (real) {
+            // Back to the place and size the window had before.
+            SDL_SetWindowFullscreen(w->sdl, 0);
+            SDL_SetWindowSize(w->sdl, w->clientWidth, w->clientHeight);
+            SDL_SetWindowPosition(w->sdl, b.x + w->x, b.y + w->y);
+        }
     }
     InvalidateRect(h, nullptr);
 }

@@ -44,6 +44,9 @@ struct DisplayValues {
     int32_t SoundOutputStarted = 0;
     LayoutTable PixelLayout = StartLayouts;
     LayoutTable SavedPixelLayout = StartLayouts;
+    // The window has had a place of its own on the desktop (it was made as
+    // a window, not full screen).
+    int32_t WindowPlaced = 0;
 };
 constinit DisplayValues Display;
 
@@ -130,6 +133,7 @@ int32_t SetVideomode(void*, int32_t showMode)
                                    place.width, place.height);
     if (!GameWindow)
         return 0;
+    Display.WindowPlaced = Windowed;
     if (Windowed)
         SetClientSize(ScreenWidth, ScreenHeight);
     win::ShowWindow(GameWindow, showMode);
@@ -486,6 +490,13 @@ void SetWindowedMode(int32_t windowed)
     if (SwitchVideoMode(VideoMode, oldMode) != 1)
         SwitchVideoMode(oldMode, VideoMode);
     SetClientSize(ScreenWidth, ScreenHeight);
+    win::Rect r;
+    if (Windowed && !Display.WindowPlaced && win::GetWindowRect(GameWindow, r)) {
+        // A game started full screen gets the centred place of a window.
+        const WindowPlace place = GameWindowPlace(win::ScreenWidth(), win::ScreenHeight(), 1);
+        win::SetWindowPos(GameWindow, place.x, place.y, r.right - r.left, r.bottom - r.top);
+        Display.WindowPlaced = 1;
+    }
 }
 
 uint32_t RecreateDirectDraw()

@@ -1,9 +1,11 @@
 // The copy of the presented buffer to the screen in the four depths, its
 // clipping, the lost surface, the failed set-ups and the mode switches.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "DisplayTestSetup.h"
 
@@ -263,6 +265,57 @@ TEST_F(DisplayBlit, WindowAndFullScreenSwitches)
     EXPECT_EQ(SwitchVideoMode(4, 3), 0);
     EXPECT_EQ(SwitchVideoMode(-1, 3), 0);
     EXPECT_EQ(VideoMode, 3);
+}
+
+TEST_F(DisplayBlit, WindowComesBackWhereItWasOrCentredAfterAFullScreenStart)
+{
+    auto placeOf = [] {
+        win::Rect r;
+        EXPECT_TRUE(win::GetWindowRect(GameWindow, r));
+        return std::vector<int>{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    };
+    // Started in a window and moved by the player: back to that place.
+    ASSERT_TRUE(Start(1, 0));
+    win::SetWindowPos(GameWindow, 100, 60, 640, 480);
+    SetWindowedMode(0);
+    EXPECT_EQ(placeOf(), std::vector<int>({0, 0, 640, 480}));
+    SetWindowedMode(1);
+    EXPECT_EQ(placeOf(), std::vector<int>({100, 60, 640, 480}));
+
+    // Started full screen on the 1280 x 1024 desktop: the place a window
+    // start gets, its 644 x 500 frame centred at a multiple of 4 in x.
+    Restart();
+    ASSERT_TRUE(Start(0, 16));
+    SetWindowedMode(1);
+    EXPECT_EQ(placeOf(), std::vector<int>({316, 262, 640, 480}));
+    SetWindowedMode(0);
+    SetWindowedMode(1);
+    EXPECT_EQ(placeOf(), std::vector<int>({316, 262, 640, 480})) << "the place is kept from then on";
+}
+
+TEST_F(DisplayBlit, RealWindowCoversTheDisplayInFullScreenAndComesBack)
+{
+    // The SDL window itself, on the dummy driver's display.
+    win::TestDesktop.active = false;
+    ASSERT_TRUE(Start(1, 0));
+    SDL_Window* sdl = win::SdlWindowOf(GameWindow);
+    ASSERT_NE(sdl, nullptr);
+    SDL_Rect display;
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl), &display), 0);
+    auto placeOf = [sdl] {
+        int x, y, w, h;
+        SDL_GetWindowPosition(sdl, &x, &y);
+        SDL_GetWindowSize(sdl, &w, &h);
+        return std::vector<int>{x, y, w, h};
+    };
+    win::SetWindowPos(GameWindow, 40, 30, 640, 480);
+    const std::vector<int> windowed = placeOf();
+    ASSERT_EQ(windowed[2], 640);
+
+    SetWindowedMode(0);
+    EXPECT_EQ(placeOf(), std::vector<int>({display.x, display.y, display.w, display.h}));
+    SetWindowedMode(1);
+    EXPECT_EQ(placeOf(), windowed);
 }
 
 TEST_F(DisplayBlit, NoWindowFromTheEightBitMode)
