@@ -409,14 +409,25 @@ TEST_F(WindowMouseTest, InAWindowTheCursorFollowsThePointerOverTheWindowOnly)
     EXPECT_EQ(RawMouseMotion.x, 30);
     EXPECT_EQ(RawMouseMotion.y, -10);
     EXPECT_EQ(CursorJumpPending, 1);
-    EXPECT_EQ(CursorJumpX, 130);
-    EXPECT_EQ(CursorJumpY, 90);
+    EXPECT_EQ(CursorJumpX, 100);
+    EXPECT_EQ(CursorJumpY, 100);
     EXPECT_EQ(win::CurrentCursor(), win::CursorKind::None);
-    // The cursor lands on the pointer plus this pass's motion.
+    // The cursor lands on the pointer, the motion counted once, however far
+    // the pointer jumped.
+    auto pass = [] {
+        ReadMouse();
+        MouseTraceProc();
+        UpdateCursorCell();
+    };
     MouseTraceProc();
     UpdateCursorCell();
-    EXPECT_EQ(CursorPos.x, 160);
-    EXPECT_EQ(CursorPos.y, 80);
+    EXPECT_EQ(CursorPos.x, 130);
+    EXPECT_EQ(CursorPos.y, 90);
+    TestPointer.at = win::Point{origin.x + 600, origin.y + 460};
+    pass();
+    EXPECT_EQ(CursorPos.x, 600);
+    EXPECT_EQ(CursorPos.y, 460);
+    EXPECT_TRUE(DragStep.column != 0 || DragStep.row != 0) << "the motion still counts for dragging";
 
     // Outside the window: no motion, and the loop sleeps after the pass.
     for (const win::Point& p : {win::Point{origin.x - 1, origin.y + 5}, win::Point{origin.x + 640, origin.y},
@@ -429,6 +440,11 @@ TEST_F(WindowMouseTest, InAWindowTheCursorFollowsThePointerOverTheWindowOnly)
         EXPECT_EQ(RawMouseMotion.y, 0);
         EXPECT_EQ(CursorJumpPending, 0);
     }
+    // Back over the window somewhere else: on the pointer again.
+    TestPointer.at = win::Point{origin.x + 20, origin.y + 10};
+    pass();
+    EXPECT_EQ(CursorPos.x, 20);
+    EXPECT_EQ(CursorPos.y, 10);
     // A demo that plays keeps the cursor where the trace puts it.
     DemoMode = DemoPlayback;
     TestPointer.at = win::Point{origin.x + 10, origin.y + 10};

@@ -419,8 +419,10 @@ void ReadMouse()
         }
         if (CursorVisible)
             win::SetCursor(win::CursorKind::None);
+        // The drawn cursor starts from the last reading: this pass's motion,
+        // added once by UpdateCursorCell, then puts it on the pointer.
         if (DemoMode != DemoPlayback)
-            PlaceCursor(CursorVisible, p.x, p.y);
+            PlaceCursor(CursorVisible, LastMousePos.x, LastMousePos.y);
         RawMouseMotion = PixelPoint{p.x - LastMousePos.x, p.y - LastMousePos.y};
         LastMousePos = PixelPoint{p.x, p.y};
         return;
