@@ -124,6 +124,12 @@ void StartLevel(SessionDriver& p, int32_t button)
         [skill] { return AtMove() && SkillLevel == skill; });
 }
 
+PixelPoint PageItemCentre(int32_t page, int32_t item)
+{
+    const ScreenRect r = PageItemRect(page, item);
+    return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+}
+
 // ---- the side menus ----
 
 PixelPoint SideItemPoint(int32_t panel, int32_t item, int32_t zone)
@@ -287,10 +293,7 @@ TEST_F(GameSession, FirstStartDemoLevelsMenusRecordsAndSavedGame)
             },
             [] { return ScreenId == ScreenOptions; });
         Try(p, "optimisation item", [] { return ScreenId == ScreenOptions; },
-            [&p] {
-                const ScreenRect r = PageItemRect(ScreenOptions, 5);
-                p.ClickAt({(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2});
-            },
+            [&p] { p.ClickAt(PageItemCentre(ScreenOptions, 5)); },
             [&p, optimise] {
                 if (DisplaySettings[WordOptimise] == *optimise)
                     return false;
@@ -298,14 +301,34 @@ TEST_F(GameSession, FirstStartDemoLevelsMenusRecordsAndSavedGame)
                 return true;
             });
         Try(p, "options exit item", [] { return ScreenId == ScreenOptions; },
-            [&p] {
-                const ScreenRect r = PageItemRect(ScreenOptions, 7);
-                p.ClickAt({(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2});
-            },
+            [&p] { p.ClickAt(PageItemCentre(ScreenOptions, 7)); },
             [] { return ScreenId == ScreenGame; });
 
-        // Easy and Normal for some turns.
+        // Full screen from the start menu, the depth items of the options
+        // page there, and back to a window.
         ToStartMenuByEsc(p);
+        auto StartMenuButton = [&p](const char* name, int32_t button, std::function<bool()> done) {
+            Try(p, name, [button] { return ScreenId == ScreenStartMenu && StartMenu.buttons[button].t.visible; },
+                [&p, button] { p.ClickAt(SessionDriver::ButtonCentre(button)); }, done);
+        };
+        StartMenuButton("full screen", ButtonFullScreen, [] { return Windowed == 0; });
+        Try(p, "options page in full screen", [] { return ScreenId == ScreenStartMenu; },
+            [&p] { p.Tap(SDL_SCANCODE_F6, true, true); }, [] { return ScreenId == ScreenOptions; });
+        for (int32_t item : {0, 1}) {
+            Try(p, "depth item", [] { return ScreenId == ScreenOptions; },
+                [&p, item] { p.ClickAt(PageItemCentre(ScreenOptions, item)); },
+                [&p, item] {
+                    if (VideoMode != item)
+                        return false;
+                    p.Note("options.depth" + std::to_string(item), DisplayDepth);
+                    return true;
+                });
+        }
+        Try(p, "options left", [] { return ScreenId == ScreenOptions; },
+            [&p] { p.ClickAt(PageItemCentre(ScreenOptions, 7)); }, [] { return ScreenId == ScreenStartMenu; });
+        StartMenuButton("window mode", ButtonWindowMode, [] { return Windowed == 1; });
+
+        // Easy and Normal for some turns.
         StartLevel(p, ButtonEasy);
         PlayTurns(p, "easy", 3);
         ToStartMenuByEsc(p);
@@ -383,6 +406,8 @@ TEST_F(GameSession, FirstStartDemoLevelsMenusRecordsAndSavedGame)
     EXPECT_EQ(Fact(f, "look.transparency"), 1);
     EXPECT_EQ(Fact(f, "look.relief"), 256 + 64);
     EXPECT_GT(Fact(f, "help.scroll"), 0);
+    EXPECT_EQ(Fact(f, "options.depth0"), 8);
+    EXPECT_EQ(Fact(f, "options.depth1"), 16);
     EXPECT_EQ(Fact(f, "hard.turned"), 1);
     EXPECT_GT(Fact(f, "hard.turn"), 3);  // played to its end
     EXPECT_EQ(Fact(f, "records.skill"), 3);

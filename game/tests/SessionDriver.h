@@ -197,15 +197,28 @@ private:
     static constexpr int StepPx = 12;
     void GlideStep(int x, int y)
     {
-        pointer_.x += std::clamp(x - pointer_.x, -StepPx, StepPx);
-        pointer_.y += std::clamp(y - pointer_.y, -StepPx, StepPx);
+        int dx, dy;
+        if (Windowed) {
+            dx = std::clamp(x - pointer_.x, -StepPx, StepPx);
+            dy = std::clamp(y - pointer_.y, -StepPx, StepPx);
+        } else {
+            // Full screen: the cursor follows the pointer's motion (the game
+            // puts the pointer back to the middle now and then).
+            dx = std::clamp(x - CursorPos.x, -StepPx, StepPx);
+            dy = std::clamp(y - CursorPos.y, -StepPx, StepPx);
+        }
+        pointer_.x += dx;
+        pointer_.y += dy;
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
         e.motion.windowID = WindowId();
         e.motion.x = pointer_.x;
         e.motion.y = pointer_.y;
+        e.motion.xrel = dx;
+        e.motion.yrel = dy;
         SDL_PushEvent(&e);
-        if (pointer_.x != x || pointer_.y != y)
+        const bool there = Windowed ? pointer_.x == x && pointer_.y == y : dx == 0 && dy == 0;
+        if (!there)
             actions_.push_front([this, x, y] { GlideStep(x, y); });
     }
 
