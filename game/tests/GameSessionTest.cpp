@@ -236,6 +236,12 @@ TEST_F(GameSession, FirstStartDemoLevelsMenusRecordsAndSavedGame)
             return true;
         });
 
+        // The same by the keys: Backspace and Ctrl+Backspace.
+        Try(p, "undo by key", AtMoveOrMenus, [&p] { p.Tap(SDL_SCANCODE_BACKSPACE); },
+            [turn] { return GameTurn == *turn - 1; });
+        Try(p, "redo by key", AtMoveOrMenus, [&p] { p.Tap(SDL_SCANCODE_BACKSPACE, true); },
+            [turn] { return GameTurn == *turn; });
+
         // The extended menus and every appearance item.
         SideItem(p, "extended menus", 1, 3, 0, [] { return MenuSize == 1; });
         struct Look {
@@ -369,7 +375,8 @@ TEST_F(GameSession, FirstStartDemoLevelsMenusRecordsAndSavedGame)
                    p.Note("records.name", Records.GetRecord(h.skill, h.place).name);
                    return true;
                }));
-        Try(p, "records left by Esc", [] { return ScreenId == ScreenRecords; }, [&p] { p.Tap(SDL_SCANCODE_ESCAPE); },
+        Try(p, "records left by the exit item", [] { return ScreenId == ScreenRecords; },
+            [&p] { p.ClickAt(PageItemCentre(ScreenRecords, 16)); },  // "Exit"
             [] { return ScreenId == ScreenGame || ScreenId == ScreenGameMenus; });
 
         // A game of Normal left running: Save & EXIT.
