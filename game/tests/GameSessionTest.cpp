@@ -194,12 +194,13 @@ TEST_F(GameSession, FirstStartDemoLevelsMenusRecordsAndSavedGame)
     const bool demoShipped = std::filesystem::exists(DemoTraceFile);
     const int status = Run([](SessionDriver& p) {
         // The demo plays at the first start; a click ends it.
-        p.Then("demo plays", Until([&p] {
-                   if (ScreenId != ScreenGame || FirstDemoRequest)
+        p.Then("demo plays", Until([] {
+                   if (FirstDemoRequest || ScreenId < ScreenGame)
                        return false;
-                   p.Wait(300);
-                   return true;
-               }));
+                   // Without a shipped trace the demo ends at once.
+                   return DemoMode == DemoLive || GameTurn >= 2;
+               }),
+               20000);
         p.Then("demo seen", Until([&p] {
                    p.Note("demo.playing", DemoMode == DemoPlayback);
                    p.Note("demo.turn", GameTurn);
@@ -403,7 +404,7 @@ TEST_F(GameSession, FirstStartDemoLevelsMenusRecordsAndSavedGame)
     // What the player saw on the way.
     if (demoShipped) {
         EXPECT_EQ(Fact(f, "demo.playing"), 1);
-        EXPECT_GT(Fact(f, "demo.turn"), 0);
+        EXPECT_GE(Fact(f, "demo.turn"), 2);
     }
     EXPECT_EQ(Fact(f, "live.skill"), 2);  // the game goes on from the demo's level
     for (const char* level : {"kids", "easy", "normal"})
