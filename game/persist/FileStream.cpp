@@ -1,6 +1,7 @@
 #include "persist/FileStream.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -157,10 +158,22 @@ bool ReplaceFile(const char* path, const void* data, int32_t n)
         return false;
     const std::string target = HostPath(path);
     std::string temp = target + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // owner read and write only
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool ok = Transfer(fd, static_cast<const char*>(data), n, ::write) == n;
+    // The new file takes the permissions of the file it replaces, or those of
+    // any new file of the user (the umask) when there is none.
+    struct stat old;
+    mode_t mode;
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = ::fchmod(fd, mode) == 0;
+    ok = ok && Transfer(fd, static_cast<const char*>(data), n, ::write) == n;
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;

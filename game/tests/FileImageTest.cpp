@@ -1,6 +1,7 @@
 #include "persist/FileImage.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -105,6 +106,25 @@ TEST_F(FileImageTest, SaveReplacesTheFileWholeOrNotAtAll)
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"folder", "game.bin"}));
     }
+}
+
+// A saved file keeps the permissions of the one it replaces; a new one gets
+// the user's usual ones.
+TEST_F(FileImageTest, SaveKeepsThePermissionsOfTheFile)
+{
+    namespace fs = std::filesystem;
+    FileImage img;
+    ASSERT_TRUE(img.Allocate(10));
+    const mode_t mask = ::umask(022);
+    WriteFile("kept.bin", "old");
+    fs::permissions("kept.bin", fs::perms(0640));
+    img.name = "kept.bin";
+    EXPECT_TRUE(img.Save());
+    EXPECT_EQ(fs::status("kept.bin").permissions(), fs::perms(0640));
+    img.name = "new.bin";
+    EXPECT_TRUE(img.Save());
+    EXPECT_EQ(fs::status("new.bin").permissions(), fs::perms(0644));
+    ::umask(mask);
 }
 
 TEST_F(FileImageTest, MissingEmptyAndUnreadableFilesGiveNoImage)
