@@ -590,6 +590,19 @@ void SetFullScreen(Handle h, bool on)
     w->fullScreen = on;
     const bool real = w->sdl && !TestDesktop.active;
     const SDL_Rect b = DisplayBounds();
+    // The window's mouse position is kept relative to the window and is
+    // not read again when the window moves: the pointer's place on the
+    // desktop is taken now and given back afterwards, so that the next
+    // reading is not taken from the old place.
+    const bool pointerOver = real && SDL_GetMouseFocus() == w->sdl;
+    int px = 0, py = 0;
+    if (pointerOver) {
+        int wx = 0, wy = 0;
+        SDL_GetWindowPosition(w->sdl, &wx, &wy);
+        SDL_GetMouseState(&px, &py);
+        px += wx;
+        py += wy;
+    }
     if (on) {
         w->windowedX = w->x;
         w->windowedY = w->y;
@@ -619,6 +632,11 @@ void SetFullScreen(Handle h, bool on)
             SDL_SetWindowSize(w->sdl, w->clientWidth, w->clientHeight);
             SDL_SetWindowPosition(w->sdl, b.x + w->x, b.y + w->y);
         }
+    }
+    if (pointerOver) {
+        int wx = 0, wy = 0;
+        SDL_GetWindowPosition(w->sdl, &wx, &wy);
+        SDL_WarpMouseInWindow(w->sdl, px - wx, py - wy);
     }
     InvalidateRect(h, nullptr);
 }
