@@ -14,6 +14,7 @@
 #include "shell/Log.h"
 #include "shell/Shell.h"
 #include "ui/HintLevel.h"
+#include "ui/StatusLines.h"
 
 namespace {
 
@@ -205,6 +206,69 @@ TEST_F(HistoryTest, UndoAndRedoRestoreTheTurnAndReplayTheSameUnits)
     EXPECT_EQ(GameTurn, 2);
     EXPECT_EQ(Planes(), turn2);
     EXPECT_EQ(gamestate.RedoCount(), 0);
+}
+
+// An ended game brought back with the undo that also works after the end,
+// then redone to its last turn: the end is not stored with the history any
+// more, so that turn is played again and the next end check ends the game.
+TEST_F(HistoryTest, AnEndedGameTakenBackAndRedoneEndsAtTheNextCheck)
+{
+    StartGame(BoardSize(5, 4) + "phnumcolors=3.0;\nkillphscore=1;\nphnumforstart=18;\n"
+                                "phnumforstepcomp=30.0;\nrealtimeflag=1;\nstepmanmaxtime=5000.0;\n");
+    RunToMove();
+    NextTurn();
+    ASSERT_EQ(GameTurn, 1);
+    ASSERT_EQ(GameOverState, 1);
+    EXPECT_EQ(gamestate.body.gameOver, 1);
+    const std::vector<int8_t> ended = Planes();
+    char line[StatusTextSize];
+    auto state = [&line](int32_t screen) {
+        ScreenId = screen;
+        FormatStatusLine0(line);
+        return std::string(line, 22);
+    };
+    auto act = [](int32_t& pending, int32_t value) {
+        pending = value;
+        ScreenId = ScreenGame;
+        MenuMouseProc();
+        GameTurnProc();
+    };
+
+    act(PendingUndo, 1);  // the plain undo is dropped after the end
+    act(PendingRedo, 1);  // and an ended game takes no redo
+    EXPECT_EQ(TurnPhase, 7);
+    EXPECT_EQ(GameTurn, 1);
+    EXPECT_EQ(state(ScreenGameMenus), "  MENU     Game End!  ");
+
+    act(PendingUndo, 2);
+    RunToMove();
+    EXPECT_EQ(GameTurn, 0);
+    EXPECT_EQ(GameOverState, 0);
+    EXPECT_EQ(gamestate.body.gameOver, 0);
+    act(PendingRedo, 1);
+    RunToMove();
+    EXPECT_EQ(GameTurn, 1);
+    EXPECT_EQ(Planes(), ended);
+    EXPECT_EQ(GameOverState, 0);
+    EXPECT_EQ(state(ScreenGameMenus), "  MENU     Game Paused");
+    EXPECT_EQ(state(ScreenGame), "  MENU     Game Go!   ");
+
+    // With the side menus shown the move clock stands still.
+    AdvanceTestClock(6000);
+    ScreenId = ScreenGameMenus;
+    for (int i = 0; i < 5; ++i)
+        GameTurnProc();
+    EXPECT_EQ(TurnPhase, 7);
+    // On the game screen the time runs out, the move passes and the next
+    // turn's end check finds the stock still without room.
+    ScreenId = ScreenGame;
+    for (int i = 0; i < 20 && !(GameTurn == 2 && TurnPhase == 2); ++i)
+        GameTurnProc();
+    EXPECT_EQ(GameTurn, 2);
+    EXPECT_EQ(GameOverState, 1);
+    EXPECT_EQ(state(ScreenGame), "  MENU     Game End!  ");
+    RunToMove();
+    EXPECT_EQ(gamestate.body.gameOver, 1);
 }
 
 TEST_F(HistoryTest, RestoreTakesTheStoredGameOverAndHintLevel)
