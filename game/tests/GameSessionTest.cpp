@@ -1,6 +1,7 @@
 // Whole runs of the program as a player meets it, driven through SDL events
 // from a fresh copy of the game's data: the first start with its demo, games
-// of every level played with the mouse, the menus and pages, a game ended
+// of every level played with the mouse (Easy in full screen at 8 bits), the
+// menus and pages, a game ended
 // into the records, the exit that saves, and a second start that goes on
 // with the saved game. Each run is a child process (the program ends itself
 // with exit()); the test reads what the player noted and the files written.
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "DisplayTestSetup.h"
 #include "SessionDriver.h"
@@ -311,34 +313,38 @@ TEST_F(GameSession, FirstStartDemoLevelsMenusRecordsAndSavedGame)
             [&p] { p.ClickAt(PageItemCentre(ScreenOptions, 7)); },
             [] { return ScreenId == ScreenGame; });
 
-        // Full screen from the start menu, the depth items of the options
-        // page there, and back to a window.
+        // Full screen from the start menu and the depth items of the
+        // options page there.
         ToStartMenuByEsc(p);
         auto StartMenuButton = [&p](const char* name, int32_t button, std::function<bool()> done) {
             Try(p, name, [button] { return ScreenId == ScreenStartMenu && StartMenu.buttons[button].t.visible; },
                 [&p, button] { p.ClickAt(SessionDriver::ButtonCentre(button)); }, done);
         };
         StartMenuButton("full screen", ButtonFullScreen, [] { return Windowed == 0; });
-        Try(p, "options page in full screen", [] { return ScreenId == ScreenStartMenu; },
-            [&p] { p.Tap(SDL_SCANCODE_F6, true, true); }, [] { return ScreenId == ScreenOptions; });
-        for (int32_t item : {0, 1}) {
-            Try(p, "depth item", [] { return ScreenId == ScreenOptions; },
-                [&p, item] { p.ClickAt(PageItemCentre(ScreenOptions, item)); },
-                [&p, item] {
-                    if (VideoMode != item)
-                        return false;
-                    p.Note("options.depth" + std::to_string(item), DisplayDepth);
-                    return true;
-                });
-        }
-        Try(p, "options left", [] { return ScreenId == ScreenOptions; },
-            [&p] { p.ClickAt(PageItemCentre(ScreenOptions, 7)); }, [] { return ScreenId == ScreenStartMenu; });
-        StartMenuButton("window mode", ButtonWindowMode, [] { return Windowed == 1; });
-
-        // Easy and Normal for some turns.
+        // The depth items act in full screen only; a window is refused from
+        // 8 bits, so the run goes back to 16 bits before it leaves.
+        auto Depths = [&p](std::vector<int32_t> items) {
+            Try(p, "options page in full screen", [] { return ScreenId == ScreenStartMenu; },
+                [&p] { p.Tap(SDL_SCANCODE_F6, true, true); }, [] { return ScreenId == ScreenOptions; });
+            for (int32_t item : items)
+                Try(p, "depth item", [] { return ScreenId == ScreenOptions; },
+                    [&p, item] { p.ClickAt(PageItemCentre(ScreenOptions, item)); },
+                    [&p, item] {
+                        if (VideoMode != item)
+                            return false;
+                        p.Note("options.depth" + std::to_string(item), DisplayDepth);
+                        return true;
+                    });
+            Try(p, "options left", [] { return ScreenId == ScreenOptions; },
+                [&p] { p.ClickAt(PageItemCentre(ScreenOptions, 7)); }, [] { return ScreenId == ScreenStartMenu; });
+        };
+        Depths({1, 0});
+        // Easy in full screen at 8 bits, then back to a window for Normal.
         StartLevel(p, ButtonEasy);
         PlayTurns(p, "easy", 3);
         ToStartMenuByEsc(p);
+        Depths({1});
+        StartMenuButton("window mode", ButtonWindowMode, [] { return Windowed == 1; });
         StartLevel(p, ButtonNormal);
         PlayTurns(p, "normal", 3);
 
