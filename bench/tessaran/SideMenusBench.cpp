@@ -2,8 +2,9 @@
 // the screen's drawing with the status lines, the counters and the panels
 // blended over the board, the present, the turn machine): with the cursor
 // resting, with the cursor moving between two items so that the highlight
-// changes in every pass, and with a full redraw in every pass. The game's data tree is used from a
-// private folder, so that no file of the build is written.
+// changes in every pass, and with a full redraw in every pass. The game's
+// data tree is used from a private folder, so that no file of the build is
+// written.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -66,6 +67,12 @@ bool StartGameWithMenus()
 
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     win::TestDesktop.active = true;
+    // A desktop of the display mode's own size: the dummy driver's window is
+    // then 640 x 480 and the software renderer copies the picture without
+    // scaling it, as a display in that mode would show it.
+    win::TestDesktop.screenWidth = 640;
+    win::TestDesktop.screenHeight = 480;
+    win::TestDesktop.workArea = {0, 0, 640, 480};
     dd::TestDisplay.active = true;
     win::SetMessageBoxHook([](const char*, const char*, win::BoxButtons) { return win::IDOK; });
     SoundOn = 0;

@@ -25,7 +25,42 @@ bool Exclusive = false;
 bool ModeSet = false;
 DisplayMode CurrentMode;
 Surface* Primary = nullptr;
-bool Changed = false;
+
+// What was written to the primary surface since the last present, in
+// surface coordinates: an area, or anything at all.
+struct SurfaceChanges {
+    bool whole = false;
+    win::Rect area;  // empty when right <= left
+};
+SurfaceChanges Changes;
+
+bool AreaEmpty(const win::Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+void MarkWholeChanged() { Changes.whole = true; }
+
+void MarkChanged(const win::Rect& r)
+{
+    if (AreaEmpty(r))
+        return;
+    win::Rect& a = Changes.area;
+    if (AreaEmpty(a)) {
+        a = r;
+        return;
+    }
+    a = {std::min(a.left, r.left), std::min(a.top, r.top), std::max(a.right, r.right),
+         std::max(a.bottom, r.bottom)};
+}
+
+// The picture last sent to the texture, one 0xFFRRGGBB word per pixel of the
+// window, and the client area's place on the surface when it was made; a
+// present after a small change converts and sends only that part again.
+struct ShownPicture {
+    uint32_t* pixels = nullptr;
+    bool valid = false;
+    win::Point origin;
+    win::Rect lastArea;
+};
+ShownPicture Shown;
 
 SDL_Renderer* Renderer = nullptr;
 SDL_Texture* Texture = nullptr;
@@ -236,6 +271,7 @@ void DestroyRenderer()
     Renderer = nullptr;
     RendererWindow = nullptr;
     RendererVsync = false;
+    Shown.valid = false;
 }
 
 bool EnsureRenderer(SDL_Window* window)
@@ -275,7 +311,9 @@ struct Decoder {
 };
 Decoder* RowDecoder = nullptr;
 
-void PrepareDecoder(const Surface& s)
+// Makes the decoder ready for the surface's format and palette; true when
+// it changed, so that every pixel reads differently now.
+bool PrepareDecoder(const Surface& s)
 {
     if (!RowDecoder)
         RowDecoder = new Decoder;
@@ -286,7 +324,7 @@ void PrepareDecoder(const Surface& s)
     if (d.ready && samePalette && d.format.bitCount == s.format.bitCount &&
         d.format.redMask == s.format.redMask && d.format.greenMask == s.format.greenMask &&
         d.format.blueMask == s.format.blueMask)
-        return;
+        return false;
     d.format = s.format;
     d.palette = s.palette;
     if (s.palette)
@@ -295,6 +333,7 @@ void PrepareDecoder(const Surface& s)
     for (int i = 0; i < entries; ++i)
         d.table[i] = 0xFF000000u | DecodeRaw(s, uint32_t(i));
     d.ready = true;
+    return true;
 }
 
 void DecodeRow(const Surface& s, int sx, int sy, int n, uint32_t* out)
@@ -404,7 +443,7 @@ Result Surface::GetPixelFormat(PixelFormat& pf) const
     return Ok;
 }
 
-Result Surface::Lock(uint8_t** bits, int* outPitch)
+Result Surface::Lock(uint8_t** bits, int* outPitch, const win::Rect* area)
 {
     ++Calls.locks;
     if (lost)
@@ -418,9 +457,16 @@ Result Surface::Lock(uint8_t** bits, int* outPitch)
     int w, h;
     PixelFormat pf;
     ScreenShape(w, h, pf);
-    if ((w > width || h > height) && !AllocateMemory(*this, std::max(w, width), std::max(h, height)))
-        return ErrGeneric;
+    if (w > width || h > height) {
+        if (!AllocateMemory(*this, std::max(w, width), std::max(h, height)))
+            return ErrGeneric;
+        if (Primary == this)
+            MarkWholeChanged();
+    }
     locked = true;
+    lockedWhole = !area;
+    if (area)
+        lockedArea = *area;
     *bits = memory;
     *outPitch = pitch;
     return Ok;
@@ -431,7 +477,12 @@ Result Surface::Unlock()
     if (!locked)
         return ErrInvalidParams;
     locked = false;
-    Changed = true;
+    if (Primary == this) {
+        if (lockedWhole)
+            MarkWholeChanged();
+        else
+            MarkChanged(lockedArea);
+    }
     return Ok;
 }
 
@@ -441,6 +492,8 @@ Result Surface::Restore()
     if (TestDisplay.active && TestDisplay.restoreError)
         return TestDisplay.restoreError;
     lost = false;
+    if (Primary == this)
+        MarkWholeChanged();
     return Ok;
 }
 
@@ -452,7 +505,8 @@ Result Surface::SetPalette(Palette* p)
     if (lost)
         return ErrSurfaceLost;
     palette = p;
-    Changed = true;
+    if (Primary == this)
+        MarkWholeChanged();
     return Ok;
 }
 
@@ -469,7 +523,8 @@ Result Surface::GetDC(DeviceContext** out)
 
 Result Surface::ReleaseDC(DeviceContext*)
 {
-    Changed = true;
+    if (Primary == this)
+        MarkWholeChanged();
     return Ok;
 }
 
@@ -585,7 +640,7 @@ Result DirectDraw2::CreatePrimarySurface(Surface** out)
         return ErrGeneric;
     }
     Primary = s;
-    Changed = true;
+    MarkWholeChanged();
     *out = s;
     return Ok;
 }
@@ -647,40 +702,72 @@ Surface* ScreenSurface() { return Primary; }
 
 namespace {
 
+// Converts the rows top..bottom - 1, columns left..right - 1 of the window
+// from the surface into the shown picture; what lies off the surface is
+// black.
+void ConvertArea(const Surface& s, const win::Point& origin, const win::Rect& r)
+{
+    // The part of the client area that lies on the screen.
+    const int x0 = std::max(0, -origin.x), y0 = std::max(0, -origin.y);
+    const int x1 = std::min(ModeWidth, s.width - origin.x), y1 = std::min(ModeHeight, s.height - origin.y);
+    const int a = std::clamp(x0, r.left, r.right), b = std::max(a, std::clamp(x1, r.left, r.right));
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint32_t* row = Shown.pixels + ptrdiff_t(y) * ModeWidth;
+        if (y < y0 || y >= y1) {
+            std::fill(row + r.left, row + r.right, 0xFF000000u);
+            continue;
+        }
+        std::fill(row + r.left, row + a, 0xFF000000u);
+        if (b > a)
+            DecodeRow(s, origin.x + a, origin.y + y, b - a, row + a);
+        std::fill(row + b, row + r.right, 0xFF000000u);
+    }
+}
+
 // Shows what was written; true when a picture went to the display.
 bool ShowChanges()
 {
+    Shown.lastArea = win::Rect{};
     SDL_Window* window = win::SdlWindowOf(DisplayWindow);
     if (!Primary || !window || Primary->locked)
         return false;
     const bool exposed = win::TakeExposed(DisplayWindow);
-    if (!Changed && !exposed)
+    if (!Changes.whole && AreaEmpty(Changes.area) && !exposed)
         return false;
     if (!EnsureRenderer(window))
         return false;
-    Changed = false;
+    if (!Shown.pixels) {
+        Shown.pixels = new (std::nothrow) uint32_t[ModeWidth * ModeHeight];
+        if (!Shown.pixels)
+            return false;
+    }
     win::Point origin{0, 0};
     win::ClientToScreen(DisplayWindow, origin);
-    void* pixels = nullptr;
-    int texturePitch = 0;
-    if (SDL_LockTexture(Texture, nullptr, &pixels, &texturePitch) != 0)
-        return false;
     const Surface& s = *Primary;
-    PrepareDecoder(s);
-    // The part of the client area that lies on the screen.
-    const int x0 = std::max(0, -origin.x), y0 = std::max(0, -origin.y);
-    const int x1 = std::min(ModeWidth, s.width - origin.x), y1 = std::min(ModeHeight, s.height - origin.y);
-    for (int y = 0; y < ModeHeight; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + ptrdiff_t(y) * texturePitch);
-        if (y < y0 || y >= y1 || x0 >= x1) {
-            std::fill(row, row + ModeWidth, 0xFF000000u);
-            continue;
-        }
-        std::fill(row, row + x0, 0xFF000000u);
-        std::fill(row + std::max(x1, x0), row + ModeWidth, 0xFF000000u);
-        DecodeRow(s, origin.x + x0, origin.y + y, x1 - x0, row + x0);
+    const bool newDecoding = PrepareDecoder(s);
+    // Everything again when the picture kept does not match the window's
+    // place, the pixels' meaning or the texture; else the changed area only.
+    win::Rect r{0, 0, ModeWidth, ModeHeight};
+    const bool whole = Changes.whole || exposed || newDecoding || !Shown.valid || origin.x != Shown.origin.x ||
+                       origin.y != Shown.origin.y;
+    if (!whole) {
+        const win::Rect& c = Changes.area;
+        r = {std::max(0, c.left - origin.x), std::max(0, c.top - origin.y),
+             std::min(ModeWidth, c.right - origin.x), std::min(ModeHeight, c.bottom - origin.y)};
     }
-    SDL_UnlockTexture(Texture);
+    Changes = SurfaceChanges{};
+    if (AreaEmpty(r))
+        return false;  // the change lies outside the window
+    ConvertArea(s, origin, r);
+    const SDL_Rect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    if (SDL_UpdateTexture(Texture, &rect, Shown.pixels + ptrdiff_t(r.top) * ModeWidth + r.left,
+                          ModeWidth * int(sizeof(uint32_t))) != 0) {
+        Shown.valid = false;
+        return false;
+    }
+    Shown.valid = true;
+    Shown.origin = origin;
+    Shown.lastArea = r;
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Renderer);
     SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
@@ -751,6 +838,15 @@ void AdvanceTestFrameTime(int64_t us) { Frames.testNowUs += us; }
 
 int64_t TestFrameTimeUs() { return Frames.testNowUs; }
 
+uint32_t ReadShownPixel(int x, int y)
+{
+    if (!Shown.valid || x < 0 || y < 0 || x >= ModeWidth || y >= ModeHeight)
+        return 0;
+    return Shown.pixels[y * ModeWidth + x];
+}
+
+win::Rect LastShownArea() { return Shown.lastArea; }
+
 uint32_t ReadScreenPixel(int x, int y)
 {
     if (!Primary || x < 0 || y < 0 || x >= Primary->width || y >= Primary->height)
@@ -776,7 +872,8 @@ void ResetDirectDrawState()
     DisplayWindow = nullptr;
     Exclusive = false;
     ModeSet = false;
-    Changed = false;
+    Changes = SurfaceChanges{};
+    Shown.lastArea = win::Rect{};
     Calls = CallCounts{};
     Frames = FrameClock{};
 }

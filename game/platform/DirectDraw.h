@@ -3,7 +3,8 @@
 // the desktop in a window (the game writes its client area at the window's
 // place), or a 640 x 480 display mode of 8, 16, 24 or 32 bits in full screen.
 // Whatever was written is shown through an SDL streaming texture when the
-// message loop next looks for messages. Tests inject the display's depth and
+// message loop next looks for messages; only the area written since the
+// last present is converted and sent to the texture. Tests inject the display's depth and
 // masks, failures of every call and a lost surface.
 #pragma once
 
@@ -61,8 +62,10 @@ public:
 class Surface {
 public:
     Result GetPixelFormat(PixelFormat& pf) const;
-    // Locks the whole surface: its memory and its row pitch in bytes.
-    Result Lock(uint8_t** bits, int* pitch);
+    // Locks the whole surface: its memory and its row pitch in bytes. area
+    // is the part the caller writes before Unlock (surface coordinates,
+    // right and bottom exclusive); null means anywhere.
+    Result Lock(uint8_t** bits, int* pitch, const win::Rect* area = nullptr);
     Result Unlock();
     Result Restore();
     Result SetPalette(Palette* palette);
@@ -77,6 +80,8 @@ public:
     Palette* palette = nullptr;
     bool lost = false;
     bool locked = false;
+    bool lockedWhole = false;  // the lock may write anywhere
+    win::Rect lockedArea;
     DeviceContext dc;
 };
 

@@ -142,6 +142,12 @@ namespace dd {
 // channel widened to 8 bits; 8-bit surfaces go through their palette.
 uint32_t ReadScreenPixel(int x, int y);
 
+// The picture last sent to the display's texture: the pixel at (x, y) of
+// the 640 x 480 window as 0xFFRRGGBB (0 outside), and the window area the
+// last present converted and sent (empty when it sent nothing).
+uint32_t ReadShownPixel(int x, int y);
+win::Rect LastShownArea();
+
 // Display facts and faults put in place of the system's.
 struct TestDisplayFacts {
     bool active = false;

@@ -418,7 +418,9 @@ int32_t BlitToScreen(const Pixel* buffer, int32_t x0, int32_t y0, int32_t x1, in
 
     uint8_t* bits = nullptr;
     int pitch = 0;
-    uint32_t r = PrimarySurface->Lock(&bits, &pitch);
+    // The area written, so that the display sends only that on.
+    const win::Rect area{ox + x0, oy + y0, ox + x1 + 1, oy + y1 + 1};
+    uint32_t r = PrimarySurface->Lock(&bits, &pitch, &area);
     if (r == 0) {
         // The surface covers the whole screen and the copy lies in the work
         // area; this cut only guards against a surface smaller than that.

@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "DisplayTestSetup.h"
+#include "platform/TestHooks.h"
 
 namespace {
 
@@ -117,6 +119,70 @@ TEST_F(DisplayBlit, OddColumnsIn16Bits)
     EXPECT_EQ(RawScreenPixel(2, 3), screen[3 * 640 + 2]);
     EXPECT_EQ(RawScreenPixel(0, 3), 0u);
     EXPECT_EQ(RawScreenPixel(3, 3), 0u);
+}
+
+TEST_F(DisplayBlit, PresentSendsOnlyTheChangedAreaAndAllAfterAFullRedraw)
+{
+    struct Case {
+        int windowed, depth;
+    };
+    // Left, top, right and bottom of the area the last present sent.
+    auto shownArea = [] {
+        const win::Rect r = dd::LastShownArea();
+        return std::array<int, 4>{r.left, r.top, r.right, r.bottom};
+    };
+    const std::array<int, 4> all{0, 0, 640, 480};
+    for (const Case c : {Case{0, 16}, Case{1, 0}, Case{0, 8}}) {
+        SCOPED_TRACE(testing::Message() << "windowed " << c.windowed << " depth " << c.depth);
+        ASSERT_TRUE(Start(c.windowed, c.depth));
+        const win::Point o = ClientOrigin();
+        Pixel* screen = BufferTable.slot[SlotPresented];
+        FillPattern(screen);
+        ASSERT_EQ(BlitToScreen(screen, 0, 0, 639, 479), 1);
+        dd::Present();
+        EXPECT_EQ(shownArea(), all);
+        const uint32_t pattern = dd::ReadShownPixel(99, 55);
+        EXPECT_EQ(pattern, 0xFF000000u | dd::ReadScreenPixel(o.x + 99, o.y + 55));
+        EXPECT_EQ(dd::ReadShownPixel(639, 479), 0xFF000000u | dd::ReadScreenPixel(o.x + 639, o.y + 479));
+
+        // Two small copies: the present converts their union, in window
+        // coordinates, and leaves the rest as it was.
+        for (int y = 50; y <= 61; ++y)
+            for (int x = 100; x <= 309; ++x)
+                screen[y * 640 + x] = 0;
+        ASSERT_EQ(BlitToScreen(screen, 100, 50, 119, 59), 1);
+        ASSERT_EQ(BlitToScreen(screen, 300, 60, 309, 61), 1);
+        const int presents = dd::Calls.presents;
+        dd::Present();
+        EXPECT_EQ(dd::Calls.presents, presents + 1);
+        EXPECT_EQ(shownArea(), (std::array<int, 4>{100, 50, 310, 62}));
+        EXPECT_EQ(dd::ReadShownPixel(100, 50), 0xFF000000u);
+        EXPECT_EQ(dd::ReadShownPixel(309, 61), 0xFF000000u);
+        EXPECT_EQ(dd::ReadShownPixel(99, 55), pattern);
+        // Written into the surface but not copied in this pass: not shown.
+        EXPECT_NE(dd::ReadShownPixel(200, 55), 0xFF000000u);
+
+        // Nothing written: nothing sent.
+        dd::Present();
+        EXPECT_EQ(dd::Calls.presents, presents + 1);
+        EXPECT_EQ(shownArea(), (std::array<int, 4>{0, 0, 0, 0}));
+
+        // A full redraw sends everything, the area written earlier too.
+        FullRedrawPending = 1;
+        ScreenUpdate();
+        EXPECT_EQ(shownArea(), all);
+        EXPECT_EQ(dd::ReadShownPixel(200, 55), 0xFF000000u);
+
+        // A new palette changes every pixel's colour in 8 bits.
+        if (c.depth == 8) {
+            ScreenPalette->entries[0] = dd::PaletteEntry{0, 0, 255, 0};
+            ASSERT_EQ(dd::ScreenSurface()->SetPalette(ScreenPalette), dd::Ok);
+            dd::Present();
+            EXPECT_EQ(shownArea(), all);
+            EXPECT_EQ(dd::ReadShownPixel(200, 55), 0xFF0000FFu);
+        }
+        Restart();
+    }
 }
 
 TEST_F(DisplayBlit, LostSurfaceIsRestoredAndTheNextPassCopiesAll)
