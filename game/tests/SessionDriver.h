@@ -325,6 +325,10 @@ protected:
     {
         DisplayTest::SetUp();
         std::filesystem::copy(TESSARAN_DATA_DIR, ".", std::filesystem::copy_options::recursive);
+        // A game run from the build's data folder leaves its own files there;
+        // each run here starts as the first start of a new player.
+        for (const char* written : {"lastgame.bin", "records.bin", "config.bin", "skin.bin", "tessaranlog.txt"})
+            std::filesystem::remove(written);
     }
 
     // Runs the program in a child with the player's script; the exit status.
