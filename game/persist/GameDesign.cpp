@@ -108,13 +108,10 @@ void GameDesignReset()
     ApplyGameDesign();
 }
 
-void FullReset()
+void ResetViewSettings()
 {
-    LogPrintf("FullReset()\r\n");
-    GameDesignReset();
     PathAnimation = 0;
     DisplaySettings[WordAnimationSpeed] = 100;
-    FpsMeterOn = 0;
     CellTexturesLoaded = 0;
     HoleTextureLoaded = 0;
     HelpScrollPos = 0;
@@ -123,4 +120,12 @@ void FullReset()
     ResetPixelLayout(VideoMode);
     ApplyPixelLayout(VideoMode);
     ResetGraphics();
+}
+
+void FullReset()
+{
+    LogPrintf("FullReset()\r\n");
+    GameDesignReset();
+    FpsMeterOn = 0;
+    ResetViewSettings();
 }

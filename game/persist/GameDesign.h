@@ -43,6 +43,10 @@ void StoreGameDesign();
 void ApplyGameDesign();
 // The default look, hint level 1.
 void GameDesignReset();
+// The animation, the loaded cell textures, the help position and the pixel
+// layout back to their starting values, then a graphics reset (the full
+// reset and the start of a demo share it).
+void ResetViewSettings();
 // The default look with the display and view settings at their defaults
 // (the side menu's "Default Skin").
 void FullReset();

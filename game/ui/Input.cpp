@@ -644,16 +644,7 @@ void StartDemo(int32_t mode)
     SkillLevel = 2;
     SetMenuSize(0);
     SetHintLevel(1);
-    PathAnimation = 0;
-    DisplaySettings[WordAnimationSpeed] = 100;
-    CellTexturesLoaded = 0;
-    HoleTextureLoaded = 0;
-    HelpRendered = 0;
-    HelpScrollPos = 0;
-    HelpJumpRequest = 0;
-    ResetPixelLayout(VideoMode);
-    ApplyPixelLayout(VideoMode);
-    ResetGraphics();
+    ResetViewSettings();
 
     InputEnabled = 0;
     KeyMessageSeen = 0;
