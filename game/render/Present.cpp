@@ -192,14 +192,11 @@ bool SaveScreenshot(const Pixel* buffer)
     char name[32];
     std::snprintf(name, sizeof name, "TessClass%i.bmp", int(ScreenshotCounter));
     ++ScreenshotCounter;
-    FileStream file(name);
-    if (!file.OpenWrite())
-        return false;
+    // Written beside the old file and renamed over it, with the permissions
+    // of the file it replaces or the user's usual ones.
     static uint8_t bytes[ScreenshotBytes];
     BuildScreenshot(buffer, bytes);
-    const bool ok = file.Write(bytes, ScreenshotBytes) == ScreenshotBytes;
-    file.Close();
-    return ok;
+    return ReplaceFile(name, bytes, ScreenshotBytes);
 }
 
 void FpsTick(int32_t drawn)

@@ -2,7 +2,10 @@
 // meter and the wait for the display's next frame.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <string>
 
 #include "DisplayTestSetup.h"
 
@@ -168,6 +171,24 @@ TEST_F(Present, ScreenshotWithTheCursorHiddenAndAFailedOpen)
     ASSERT_EQ(bmp.size(), size_t(ScreenshotBytes));
     const int at = 54 + (479 - 100) * 1920 + 3 * 100;
     EXPECT_EQ(std::string(bmp, at, 3), std::string("\x08\x08\x08", 3));
+}
+
+// A new screenshot gets the permissions the user's other new files get.
+TEST_F(Present, ScreenshotGetsTheUsersUsualPermissions)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        mode_t umask;
+        fs::perms expected;
+    };
+    for (const Case c : {Case{022, fs::perms(0644)}, Case{027, fs::perms(0640)}}) {
+        const mode_t previous = ::umask(c.umask);
+        const std::string name = "TessClass" + std::to_string(ScreenshotCounter) + ".bmp";
+        EXPECT_TRUE(SaveScreenshot(BufferTable.slot[SlotPresented]));
+        ::umask(previous);
+        EXPECT_EQ(fs::status(name).permissions(), c.expected) << std::oct << c.umask;
+        EXPECT_EQ(fs::file_size(name), uintmax_t(ScreenshotBytes));
+    }
 }
 
 TEST_F(Present, FrameRateMeterCountsPassesAndDrawnPasses)
