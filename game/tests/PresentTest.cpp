@@ -260,4 +260,28 @@ TEST(FrameSchedule, FramesFollowTheRefreshWithoutBursts)
     EXPECT_EQ(dd::FrameWaitUs(s, 501000, Period, false), 15667);
 }
 
+// Whether a present the vertical sync held counts as the frame itself: only
+// when it came back at least three quarters of a period after the last one.
+TEST(FrameSchedule, AHeldPresentIsTheFrameFromThreeQuartersOfAPeriod)
+{
+    constexpr int64_t Period = 16667;
+    struct Case {
+        int64_t heldUs;  // from the last frame to the present's return
+        int64_t waitUs;
+    };
+    const Case cases[] = {
+        {2000, Period - 2000},    // not held: the rest is slept
+        {8334, Period - 8334},    // half a period
+        {11000, Period - 11000},  // between a half and three quarters
+        {12500, Period - 12500},  // just short of three quarters
+        {12501, 0},               // three quarters: the frame itself
+        {16000, 0},
+    };
+    for (const Case& c : cases) {
+        dd::FrameSchedule s;
+        ASSERT_EQ(dd::FrameWaitUs(s, 1000, Period, true), 0);
+        EXPECT_EQ(dd::FrameWaitUs(s, 1000 + c.heldUs, Period, true), c.waitUs) << c.heldUs;
+    }
+}
+
 }  // namespace
