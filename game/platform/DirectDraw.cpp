@@ -731,7 +731,11 @@ bool ShowChanges()
     SDL_Window* window = win::SdlWindowOf(DisplayWindow);
     if (!Primary || !window || Primary->locked)
         return false;
-    const bool exposed = win::TakeExposed(DisplayWindow);
+    // A renderer whose textures were lost is made again, as a new one.
+    const bool reset = win::TakeRendererReset();
+    if (reset)
+        DestroyRenderer();
+    const bool exposed = win::TakeExposed(DisplayWindow) || reset;
     if (!Changes.whole && AreaEmpty(Changes.area) && !exposed)
         return false;
     if (!EnsureRenderer(window))

@@ -64,6 +64,8 @@ SDL_Cursor* ArrowCursor = nullptr;
 bool VideoStarted = false;
 // Keys whose press was passed on and whose release is still to come.
 bool KeyDown[SDL_NUM_SCANCODES] = {};
+// SDL reported a reset of the renderer's targets or device.
+bool RendererReset = false;
 
 WindowRecord* FindRecord(Handle h)
 {
@@ -287,6 +289,10 @@ void TranslateEvent(const SDL_Event& e)
         Post({h, msg, 0, PointParam(e.button.x, e.button.y)});
         return;
     }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        RendererReset = true;
+        return;
     case SDL_MOUSEMOTION: {
         AddRelativeMotion(e.motion.xrel, e.motion.yrel);
         Handle h = WindowFromSdlId(e.motion.windowID);
@@ -369,6 +375,7 @@ void ResetWindowState()
     ClearMessageQueue();
     PresentHook = nullptr;
     std::memset(KeyDown, 0, sizeof KeyDown);
+    RendererReset = false;
     Usable = UsableBoundsCache{};
     OtherWindow = WindowRecord{};
     TestDesktop = TestDesktopFacts{};
@@ -799,6 +806,13 @@ bool TakeExposed(Handle h)
         return false;
     w->exposed = false;
     return true;
+}
+
+bool TakeRendererReset()
+{
+    const bool reset = RendererReset;
+    RendererReset = false;
+    return reset;
 }
 
 bool GetCursorPos(Point& p)

@@ -123,6 +123,10 @@ bool HasPendingPaint(Handle window);
 // True once after the window's picture was lost (shown, exposed, resized):
 // the display stand-in then shows its whole picture again.
 bool TakeExposed(Handle window);
+// True once after SDL said that the renderer lost what its textures held (a
+// reset of its render targets or of its device): the display stand-in then
+// makes its renderer again and shows its whole picture.
+bool TakeRendererReset();
 
 // ---- cursor ----
 bool GetCursorPos(Point& p);  // screen coordinates

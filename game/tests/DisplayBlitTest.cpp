@@ -185,6 +185,49 @@ TEST_F(DisplayBlit, PresentSendsOnlyTheChangedAreaAndAllAfterAFullRedraw)
     }
 }
 
+// A renderer whose textures lost their contents shows nothing of the
+// picture kept before: the next present sends all of it, also when nothing
+// was written since.
+TEST_F(DisplayBlit, ARendererResetSendsTheWholePictureAtTheNextPresent)
+{
+    auto shownArea = [] {
+        const win::Rect r = dd::LastShownArea();
+        return std::array<int, 4>{r.left, r.top, r.right, r.bottom};
+    };
+    const std::array<int, 4> all{0, 0, 640, 480};
+    for (const SDL_EventType type : {SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET}) {
+        SCOPED_TRACE(testing::Message() << "event " << std::hex << type);
+        ASSERT_TRUE(Start(1, 0));
+        Pixel* screen = BufferTable.slot[SlotPresented];
+        FillPattern(screen);
+        ASSERT_EQ(BlitToScreen(screen, 0, 0, 639, 479), 1);
+        win::Msg m;
+        win::PeekMessage(m, false);  // the window's events from its start are read
+        dd::Present();
+        ASSERT_EQ(shownArea(), all);
+        const uint32_t pattern = dd::ReadShownPixel(320, 240);
+        ASSERT_EQ(BlitToScreen(screen, 10, 10, 19, 19), 1);
+        win::PeekMessage(m, false);  // shows the change
+        ASSERT_EQ(shownArea(), (std::array<int, 4>{10, 10, 20, 20}));
+
+        SDL_Event e{};
+        e.type = type;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        win::PeekMessage(m, false);  // the event is read
+        const int presents = dd::Calls.presents;
+        dd::Present();
+        EXPECT_EQ(dd::Calls.presents, presents + 1);
+        EXPECT_EQ(shownArea(), all);
+        EXPECT_EQ(dd::ReadShownPixel(320, 240), pattern);
+
+        // Then only what changes is sent again.
+        ASSERT_EQ(BlitToScreen(screen, 10, 10, 19, 19), 1);
+        dd::Present();
+        EXPECT_EQ(shownArea(), (std::array<int, 4>{10, 10, 20, 20}));
+        Restart();
+    }
+}
+
 TEST_F(DisplayBlit, LostSurfaceIsRestoredAndTheNextPassCopiesAll)
 {
     ASSERT_TRUE(Start(0, 8));
