@@ -1,7 +1,6 @@
 #include "persist/History.h"
 
 #include <bit>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -51,24 +50,19 @@ bool ValidCodes(const int8_t* cells, size_t n)
     return true;
 }
 
-// What a restore may meet: a skill that indexes the level blocks, cell codes
-// that index the look tables and parameters that convert to integers. Only
-// a stored game is looked at.
+// What a restore may meet: a skill that indexes the level blocks and cell
+// codes that index the look tables. The six parameters are taken as they
+// are: the rules and their steps can make them any value, infinities and
+// NaN too, and play handles every one. Only a stored game is looked at.
 bool Restorable(const GameStateBody& b)
 {
     if (b.valid != 1)
         return true;
     if (b.skill < 0 || b.skill >= LevelCount)
         return false;
-    for (const TurnRecord& r : b.turns) {
-        const float values[] = {r.nextphwidth, r.nextphdifference, r.phnumforstepcomp,
-                                r.bonusphnumforstepcomp, r.phskilltime, r.stepmanmaxtime};
-        for (float v : values)
-            if (!std::isfinite(v))
-                return false;
+    for (const TurnRecord& r : b.turns)
         if (!ValidCodes(&r.planes[0][0][0], sizeof r.planes))
             return false;
-    }
     return true;
 }
 

@@ -362,8 +362,6 @@ TEST_F(LastGameTest, BadFilesAreRefusedAndLeaveNothing)
 {
     gamestate.name = "lastgame.bin";
     const std::string good = StoredGame();
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float inf = std::numeric_limits<float>::infinity();
     struct Case {
         const char* what;
         std::string bytes;
@@ -377,16 +375,12 @@ TEST_F(LastGameTest, BadFilesAreRefusedAndLeaveNothing)
         {"skill -1", good},
         {"plane byte 20", good},
         {"plane byte -1 in an empty slot", good},
-        {"NaN", good},
-        {"infinity", good},
     };
     SetWord(cases[3].bytes, 0, 2);
     SetWord(cases[4].bytes, 12, 4);
     SetWord(cases[5].bytes, 12, -1);
     cases[6].bytes[SlotOffset(3) + 36 + 768 + 5] = 20;
     cases[7].bytes[SlotOffset(79) + 36 + 2 * 768 + 767] = char(-1);
-    std::memcpy(cases[8].bytes.data() + SlotOffset(3) + 12, &nan, 4);
-    std::memcpy(cases[9].bytes.data() + SlotOffset(3) + 32, &inf, 4);
 
     // What was in memory before stays, whatever the file held.
     PlayedTurns(gamestate, 6);
@@ -414,6 +408,61 @@ TEST_F(LastGameTest, BadFilesAreRefusedAndLeaveNothing)
         EXPECT_EQ(NewGameRequest, 0) << c.what;
         EXPECT_EQ(gamestate.body.valid, 0) << c.what;
         EXPECT_NE(Log().find("gamestate.LoadFromFile() return false!\r\n"), std::string::npos) << c.what;
+    }
+}
+
+// Rules the parser takes can step the six parameters to infinities and NaN
+// (with any sign and payload); play goes on with them, and the game saved at
+// the exit loads back the same at the next start and plays on.
+TEST_F(LastGameTest, GameSavedUnderExtremeRulesLoadsBackAndPlaysOn)
+{
+    struct Case {
+        const char* lines;
+        float TurnRecord::*field;
+        bool nan;  // else an infinity
+    };
+    const Case cases[] = {
+        {"stepmanmaxtimestep=3e38;\n", &TurnRecord::stepmanmaxtime, false},
+        {"phskilltime=inf;\n", &TurnRecord::phskilltime, false},
+        {"phskilltime=inf;\nphskilltimestep=-inf;\n", &TurnRecord::phskilltime, true},
+        {"nextphwidth=-nan(0x7);\n", &TurnRecord::nextphwidth, true},
+        {"bonusphnumforstepcomp=-3e38;\nbonusphnumforstepcompstep=-3e38;\n", &TurnRecord::bonusphnumforstepcomp,
+         false},
+        {"nextphdifference=nan;\nphnumforstepcompstep=-inf;\n", &TurnRecord::phnumforstepcomp, false},
+    };
+    for (const Case& c : cases) {
+        ResetHistoryState();
+        gamestate.name = "lastgame.bin";
+        StartGame(Small + c.lines);
+        RunToMove();
+        NextTurn();
+        NextTurn();
+        const TurnRecord played = gamestate.CurrentTurn();
+        ASSERT_EQ(played.turn, 2) << c.lines;
+        ASSERT_EQ(std::isnan(played.*c.field), c.nan) << c.lines;
+        ASSERT_FALSE(std::isfinite(played.*c.field)) << c.lines;
+        SaveAllData();
+        const GameStateBody saved = gamestate.body;
+        ASSERT_EQ(ReadFile("lastgame.bin").size(), 187232u);
+
+        // The next start.
+        ResetHistoryState();
+        FirstDemoRequest = 0;
+        NewGameRequest = 0;
+        TurnPhase = 0;
+        ASSERT_TRUE(LoadLastGame()) << c.lines;
+        EXPECT_EQ(FirstDemoRequest, 0) << c.lines;
+        EXPECT_EQ(gamestate.body.valid, 1) << c.lines;
+        EXPECT_EQ(std::memcmp(&saved, &gamestate.body, sizeof saved), 0) << c.lines;
+        EXPECT_EQ(TurnPhase, 7) << c.lines;
+        EXPECT_EQ(GameTurn, 2) << c.lines;
+        const float restored[] = {nextphwidth, nextphdifference, phnumforstepcomp, bonusphnumforstepcomp,
+                                  phskilltime, stepmanmaxtime};
+        const float stored[] = {played.nextphwidth, played.nextphdifference, played.phnumforstepcomp,
+                                played.bonusphnumforstepcomp, played.phskilltime, played.stepmanmaxtime};
+        EXPECT_EQ(std::memcmp(restored, stored, sizeof stored), 0) << c.lines;
+        NextTurn();
+        EXPECT_EQ(gamestate.body.currentTurn, 3) << c.lines;
     }
 }
 
