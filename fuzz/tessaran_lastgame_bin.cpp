@@ -1,6 +1,6 @@
 // lastgame.bin as the start-up loads it: an accepted file saves back to the
-// same bytes (with the program's stamp), and a stored game goes on at the
-// player's move for a few turns with undos and redos.
+// same bytes (with the program's stamp), and a stored game is restored and
+// goes on at the player's move for a few turns with undos and redos.
 #include <unistd.h>
 
 #include <fstream>
@@ -91,8 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     expected.replace(4, 4, reinterpret_cast<const char*>(&stamp), 4);
     FUZZ_CHECK(FileText(OutputFile) == expected);
     gamestate.name.clear();  // the game played below writes nothing
-    if (gamestate.body.valid != 1 || !gamestate2game())
+    if (gamestate.body.valid != 1)
         return 0;
+    // An accepted stored game always has a current turn to restore.
+    FUZZ_CHECK(gamestate2game());
     ComputeUpperStock();
     TurnPhase = 7;
     PlayOn(InputHash(data, size));

@@ -50,15 +50,18 @@ bool ValidCodes(const int8_t* cells, size_t n)
     return true;
 }
 
-// What a restore may meet: a skill that indexes the level blocks and cell
-// codes that index the look tables. The six parameters are taken as they
-// are: the rules and their steps can make them any value, infinities and
-// NaN too, and play handles every one. Only a stored game is looked at.
+// What a restore may meet: a skill that indexes the level blocks, a current
+// turn whose slot holds it and cell codes that index the look tables. The
+// six parameters are taken as they are: the rules and their steps can make
+// them any value, infinities and NaN too, and play handles every one. Only
+// a stored game is looked at.
 bool Restorable(const GameStateBody& b)
 {
     if (b.valid != 1)
         return true;
     if (b.skill < 0 || b.skill >= LevelCount)
+        return false;
+    if (b.currentTurn < 0 || b.turns[SlotOf(b.currentTurn)].turn != b.currentTurn)
         return false;
     for (const TurnRecord& r : b.turns)
         if (!ValidCodes(&r.planes[0][0][0], sizeof r.planes))
@@ -254,13 +257,16 @@ bool LoadLastGame()
     if (!gamestate.LoadFromFile()) {
         LogPrintf("gamestate.LoadFromFile() return false!\r\n");
         FirstDemoRequest = 1;
-    } else if (gamestate.body.valid == 1) {
-        gamestate2game();
+    } else if (gamestate.body.valid != 1) {
+        NewGameRequest = 1;
+    } else if (gamestate2game()) {
         ComputeUpperStock();
         TurnStartTime = GetTimeMs();
         TurnPhase = 7;
     } else {
-        NewGameRequest = 1;
+        // A stored game that cannot be restored counts as a bad file.
+        ForgetLastGame();
+        FirstDemoRequest = 1;
     }
     return true;
 }

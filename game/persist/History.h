@@ -47,8 +47,8 @@ public:
 
     // A non-null path first replaces name. Reads lastgame.bin of exactly
     // 187,232 bytes and version 1 whose stored game (when valid is 1) has a
-    // skill 0..3 and cell codes 0..19 in every plane; a refused file
-    // changes nothing.
+    // skill 0..3, a current turn of 0 or more held in its slot and cell
+    // codes 0..19 in every plane; a refused file changes nothing.
     bool LoadFromFile(const char* path = nullptr);
     // A non-null path first replaces name. Writes version 1 and stamp 103
     // with the body; the old file stays whole when the write fails.

@@ -375,12 +375,21 @@ TEST_F(LastGameTest, BadFilesAreRefusedAndLeaveNothing)
         {"skill -1", good},
         {"plane byte 20", good},
         {"plane byte -1 in an empty slot", good},
+        // No current turn: the game never stores these.
+        {"current turn -1", good},
+        {"current slot empty", good},
+        {"current slot holding turn 83", good},
+        {"current turn 83, its slot holding turn 3", good},
     };
     SetWord(cases[3].bytes, 0, 2);
     SetWord(cases[4].bytes, 12, 4);
     SetWord(cases[5].bytes, 12, -1);
     cases[6].bytes[SlotOffset(3) + 36 + 768 + 5] = 20;
     cases[7].bytes[SlotOffset(79) + 36 + 2 * 768 + 767] = char(-1);
+    SetWord(cases[8].bytes, 28, -1);
+    SetWord(cases[9].bytes, SlotOffset(3), -1);
+    SetWord(cases[10].bytes, SlotOffset(3), 83);
+    SetWord(cases[11].bytes, 28, 83);
 
     // What was in memory before stays, whatever the file held.
     PlayedTurns(gamestate, 6);
