@@ -1,6 +1,6 @@
 // records.bin as the start-up opens it: whatever the file, a table of
-// exactly 15,376 bytes is held or none; results are placed, names accepted
-// and every line of the records page formatted.
+// exactly 15,376 bytes is held or none; every line of the records page is
+// formatted before and after a result is placed and its name accepted.
 #include <unistd.h>
 
 #include <fstream>
@@ -28,6 +28,25 @@ void EndGame(int32_t skill, int32_t score, int32_t turn)
     r.score = score;
     gamestate.BeginHistory(r, skill);
     AddRecord();
+}
+
+// The records page of each skill opened at the last insert, then paged down.
+void FormatEveryPage()
+{
+    for (SkillLevel = 0; SkillLevel < LevelCount; ++SkillLevel) {
+        ScrollToLastRecord();
+        FUZZ_CHECK(FirstShownRecord >= 0 && FirstShownRecord <= RecordPlaces - RecordsPageLines);
+        for (int32_t step = 0; step < 11; ++step) {
+            RecordsPageText page;
+            FormatRecordsPage(page);
+            FUZZ_CHECK(FirstShownRecord >= 0 && FirstShownRecord <= RecordPlaces - RecordsPageLines);
+            FUZZ_CHECK(std::strlen(page.title) < RecordsLineSize);
+            ScreenRect r;
+            if (NameEntryRect(r))
+                FUZZ_CHECK(r.y0 >= 0 && r.y1 < ScreenHeight && r.y0 <= r.y1);
+            FirstShownRecord += 12;
+        }
+    }
 }
 
 }  // namespace
@@ -70,21 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(std::memcmp(held.data(), Records.RecordsData(), held.size()) == 0);
     FUZZ_CHECK(std::strlen(PlayerName) == size_t(PlayerNameLength) && PlayerNameLength <= PlayerNameMax);
 
+    // The page opened from the start menu before any new record, then after
+    // one.
+    FormatEveryPage();
     const uint32_t h = InputHash(data, size);
     EndGame(int32_t(h & 3), int32_t(h >> 8) - (1 << 23), int32_t(h >> 4));
     AcceptRecordName();
-    for (SkillLevel = 0; SkillLevel < LevelCount; ++SkillLevel) {
-        ScrollToLastRecord();
-        for (int32_t step = 0; step < 11; ++step) {
-            RecordsPageText page;
-            FormatRecordsPage(page);
-            FUZZ_CHECK(FirstShownRecord >= 0 && FirstShownRecord <= RecordPlaces - RecordsPageLines);
-            FUZZ_CHECK(std::strlen(page.title) < RecordsLineSize);
-            ScreenRect r;
-            if (NameEntryRect(r))
-                FUZZ_CHECK(r.y0 >= 0 && r.y1 < ScreenHeight && r.y0 <= r.y1);
-            FirstShownRecord += 12;
-        }
-    }
+    FormatEveryPage();
     return 0;
 }

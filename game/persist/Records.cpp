@@ -226,8 +226,10 @@ void LeaveRecordsPage()
 
 void ScrollToLastRecord()
 {
+    // The header place is any value the file held: reckoned in 64 bits.
     const RecordsHeader h = Records.Header();
-    FirstShownRecord = Records.image.data && h.skill == SkillLevel ? h.place - 5 : 0;
+    const int64_t first = Records.image.data && h.skill == SkillLevel ? int64_t(h.place) - 5 : 0;
+    FirstShownRecord = int32_t(std::clamp<int64_t>(first, 0, PagePlaces));
 }
 
 void FormatRecordDate(int32_t date, char (&out)[DateTextSize])

@@ -89,7 +89,7 @@ void AcceptRecordName();
 // A click on the records page: on its exit line, the name is accepted and
 // the screen goes back.
 void LeaveRecordsPage();
-// The first shown place from the last insert.
+// The first shown place from the last insert, within 0..108.
 void ScrollToLastRecord();
 
 // ---- the texts of the Best Records page ----

@@ -295,6 +295,10 @@ TEST_F(RecordsTest, PageStartsNearTheNewEntryAndTheNameLineFollowsIt)
         {50, 3, 45, " 46", 25 + 8 * 25 + 2},
         {119, 3, 108, "109", 25 + 14 * 25 + 2},
         {50, 1, 0, "  1", -1},  // another skill: from the top
+        // A header place the file was read with, never checked.
+        {std::numeric_limits<int32_t>::min(), 3, 0, "  1", -1},
+        {std::numeric_limits<int32_t>::min() + 4, 3, 0, "  1", -1},
+        {std::numeric_limits<int32_t>::max(), 3, 108, "109", -1},
     };
     for (const Case& c : cases) {
         Records.InsertRecord(c.skill, c.place, Entry(1));
