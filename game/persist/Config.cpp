@@ -15,7 +15,10 @@ ConfigFile Config{"config.bin", {}};
 
 namespace {
 
-int32_t Switch(int32_t word) { return word != 0 ? 1 : 0; }
+// The optimisation is off only at 0, as the present tests it.
+int32_t OffOnlyAtZero(int32_t word) { return word != 0 ? 1 : 0; }
+// Sound and music are on only at 1, as everything that reads them tests.
+int32_t OnOnlyAtOne(int32_t word) { return word == 1 ? 1 : 0; }
 
 bool ReadConfigFile(ConfigWords& words)
 {
@@ -45,12 +48,13 @@ void LoadConfig()
     Config.words = w;
     Windowed = w.fullScreen == 0 ? 1 : 0;
     WantedDepth = Windowed ? 0 : w.depth;
-    DisplaySettings[WordOptimise] = Switch(w.optimise);
-    SoundOn = Switch(w.soundOn);
-    SoundState.MusicOn = Switch(w.musicOn);
+    DisplaySettings[WordOptimise] = OffOnlyAtZero(w.optimise);
+    SoundOn = OnOnlyAtOne(w.soundOn);
+    SoundState.MusicOn = OnOnlyAtOne(w.musicOn);
     SoundState.MusicVolume = std::clamp(w.musicVolume, 0, 100);
-    SoundState.MusicIndex =
-        w.musicIndex >= 0 && w.musicIndex < MusicPlaylist.count ? w.musicIndex : DefaultMusicIndex();
+    // Any index is wrapped into the list as the music's start would wrap it,
+    // so the start menu shows the module that plays.
+    SoundState.MusicIndex = MusicPlaylist.Select(w.musicIndex);
 }
 
 bool SaveConfig()

@@ -33,8 +33,10 @@ extern ConfigFile Config;
 // At start-up after the music playlist is built: LoadConfig.
 void InitConfig();
 // The settings from config.bin of exactly 40 bytes and version 1, brought
-// into range (switches 0 or 1, volume 0..100, a playlist index the list
-// holds); otherwise the defaults, written back at once.
+// into range (switches 0 or 1 with the meaning the game gives the word:
+// sound and music on only at 1, full screen and the optimisation off only
+// at 0; volume 0..100; the playlist index as FileList::Select wraps it);
+// otherwise the defaults, written back at once.
 void LoadConfig();
 // The live settings into config.bin; the old file stays whole when the
 // write fails.

@@ -149,11 +149,21 @@ TEST_F(SettingsTest, SettingsAreReadIntoRange)
     const Case cases[] = {
         {"a window at 32 bits", Words({1, 999, 0, 32, 1, 1, 1, 1, 50, 0}), {1, 0, 1, 1, 1, 50, 0}},
         {"full screen at 32 bits", Words({1, 999, 1, 32, 0, 0, 0, 0, 0, 1}), {0, 32, 0, 0, 0, 0, 1}},
-        {"switches as words", Words({1, 103, -7, 16, 5, -1, 0, 9, 100, 2}), {0, 16, 1, 1, 1, 100, 2}},
+        // Full screen and the optimisation are off only at 0, sound and
+        // music on only at 1.
+        {"switches as words", Words({1, 103, -7, 16, 5, -1, 0, 9, 100, 2}), {0, 16, 1, 0, 0, 100, 2}},
+        {"sound and music words of 2", Words({1, 103, 0, 0, 1, 2, 1, 2, 50, 1}), {1, 0, 1, 0, 0, 50, 1}},
         {"volume above", Words({1, 103, 0, 0, 1, 1, 1, 1, 250, 1}), {1, 0, 1, 1, 1, 100, 1}},
         {"volume below", Words({1, 103, 0, 0, 1, 1, 1, 1, -5, 1}), {1, 0, 1, 1, 1, 0, 1}},
-        {"index past the list", Words({1, 103, 0, 0, 1, 1, 1, 1, 50, 3}), {1, 0, 1, 1, 1, 50, 2}},
+        // The index wraps as the playlist selects it: past the end from the
+        // first module, below 0 at the last.
+        {"index past the list", Words({1, 103, 0, 0, 1, 1, 1, 1, 50, 3}), {1, 0, 1, 1, 1, 50, 0}},
+        {"index 7", Words({1, 103, 0, 0, 1, 1, 1, 0, 50, 7}), {1, 0, 1, 1, 0, 50, 1}},
+        {"largest index", Words({1, 103, 0, 0, 1, 1, 1, 0, 50, std::numeric_limits<int32_t>::max()}),
+         {1, 0, 1, 1, 0, 50, 1}},
         {"negative index", Words({1, 103, 0, 0, 1, 1, 1, 1, 50, -1}), {1, 0, 1, 1, 1, 50, 2}},
+        {"smallest index", Words({1, 103, 0, 0, 1, 1, 1, 0, 50, std::numeric_limits<int32_t>::min()}),
+         {1, 0, 1, 1, 0, 50, 2}},
     };
     for (const Case& c : cases) {
         ResetProgramState();
