@@ -4,6 +4,8 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TForm7* Form7 = nullptr;
 
 TForm7::TForm7(QWidget* parent) : TForm(parent)
@@ -30,7 +32,12 @@ void TForm7::FormShow()
         }
     }
     const int w = source.Width(), h = source.Height();
-    SetClientSize(4 * w, 4 * h);
+    // Never narrower than its title bar needs, so that the caption and the
+    // close button stay whole however small the picture; the picture is
+    // stretched over the whole client area.
+    const int narrowest = TitleBarMinimumWidth();
+    setMinimumWidth(narrowest);
+    SetClientSize(std::max(4 * w, narrowest), 4 * h);
 
     delete Picture;
     auto* picture = new TImage(centralWidget());

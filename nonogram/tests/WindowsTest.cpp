@@ -9,7 +9,11 @@
 #include "Unit7.h"
 #include "Unit8.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOption>
 #include <QPointer>
 
 namespace {
@@ -276,8 +280,8 @@ TEST_F(WindowsFixture, AnswerWindowShowsTheBuildPictureFourTimesAsLarge)
 {
     TForm7 answer;
     answer.Show();
-    EXPECT_EQ(QSize(answer.ClientWidth(), answer.ClientHeight()), QSize(132, 132))
-        << "the main window's empty 33 x 33 picture";
+    EXPECT_EQ(answer.ClientHeight(), 132) << "the main window's empty 33 x 33 picture";
+    EXPECT_EQ(answer.ClientWidth(), std::max(132, answer.TitleBarMinimumWidth()));
     EXPECT_FALSE(main->InputEnabled());
     answer.Close();  // the close box hides it
     EXPECT_FALSE(answer.Visible());
@@ -289,10 +293,51 @@ TEST_F(WindowsFixture, AnswerWindowShowsTheBuildPictureFourTimesAsLarge)
     EXPECT_TRUE(before.isNull()) << "a new picture at every showing";
     ASSERT_NE(answer.Picture, nullptr);
     EXPECT_EQ(answer.Picture->objectName(), QStringLiteral("Picture"));
-    EXPECT_EQ(QSize(answer.ClientWidth(), answer.ClientHeight()), QSize(20, 12));
+    EXPECT_EQ(answer.ClientHeight(), 12);
     EXPECT_TRUE(answer.Picture->Stretch());
     EXPECT_EQ(answer.Picture->Picture().ToImage(), main->BackupPicture->Picture().ToImage());
     answer.Hide();
+}
+
+// However small the picture, the window is wide enough for its title bar's
+// caption and buttons as the style lays them out, and the picture, four times
+// its size in height, is stretched over the whole client area; the user
+// cannot make it narrower.
+TEST_F(WindowsFixture, AnswerWindowKeepsItsTitleBarWhole)
+{
+    TForm7 answer;
+    for (int side : {5, 10, 128}) {
+        main->BackupPicture->SetPicture(
+            PictureFrom(std::vector<std::string>(side, std::string(side, '#'))));
+        answer.Show();
+        QCoreApplication::processEvents();
+        const int frame = answer.frameGeometry().width();
+        EXPECT_EQ(answer.ClientHeight(), 4 * side) << side;
+        EXPECT_GE(answer.ClientWidth(), 4 * side) << side;
+        EXPECT_EQ(answer.Picture->geometry(), answer.centralWidget()->rect()) << side;
+
+        QStyleOptionTitleBar bar;
+        bar.initFrom(&answer);
+        bar.text = answer.Caption();
+        bar.titleBarFlags = answer.windowFlags();
+        bar.subControls = QStyle::SC_All;
+        bar.rect = QRect(0, 0, frame,
+                         answer.style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &answer));
+        auto place = [&](QStyle::SubControl part) {
+            return answer.style()->subControlRect(QStyle::CC_TitleBar, &bar, part, &answer);
+        };
+        const QRect label = place(QStyle::SC_TitleBarLabel), close = place(QStyle::SC_TitleBarCloseButton);
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        EXPECT_GE(label.width(), QFontMetrics(font).horizontalAdvance(answer.Caption())) << side;
+        EXPECT_FALSE(close.isEmpty()) << side;
+        EXPECT_GE(close.left(), label.right()) << side;
+        EXPECT_LT(close.right(), frame) << side;
+
+        answer.resize(20, answer.height());
+        EXPECT_EQ(answer.width(), answer.TitleBarMinimumWidth()) << side;
+        answer.Hide();
+    }
 }
 
 TEST_F(WindowsFixture, TipsWindowWritesTheChoiceWhenHidden)

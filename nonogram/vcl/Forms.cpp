@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +14,8 @@
 #include <QSocketNotifier>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <cerrno>
@@ -203,6 +206,28 @@ void TForm::SetClientSize(int width, int height)
     resize(width, height + MenuHeight());
     if (Border != bsSizeable)
         setFixedSize(size());
+}
+
+int TForm::TitleBarMinimumWidth() const
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(this);
+    option.text = windowTitle();
+    option.icon = windowIcon();
+    option.titleBarState = windowState();
+    option.titleBarFlags = windowFlags();
+    option.subControls = QStyle::SC_All;
+    const QStyle* s = style();
+    const int height = s->pixelMetric(QStyle::PM_TitleBarHeight, &option, this);
+    // What the icon and the buttons take of a wide title bar is what they take
+    // of any.
+    constexpr int wide = 10000;
+    option.rect = QRect(0, 0, wide, height);
+    const QRect label = s->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, this);
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int caption = QFontMetrics(font).horizontalAdvance(windowTitle());
+    return wide - label.width() + caption + 2 * height;
 }
 
 void TForm::SetInputEnabled(bool enabled)

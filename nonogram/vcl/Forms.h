@@ -88,6 +88,12 @@ public:
     int ClientWidth() const;
     int ClientHeight() const;
     void SetClientSize(int width, int height);
+    // The narrowest width at which the form's title bar shows its caption and
+    // its buttons whole, laid out as the style lays out a title bar: the icon
+    // and buttons of the form's border, and the caption in bold with a title
+    // bar's height of room on either side (a window manager draws a title bar
+    // of its own, which may take more room than the style's).
+    int TitleBarMinimumWidth() const;
 
     // A form whose input is disabled takes no mouse or keyboard input and cannot
     // be closed from its title bar; its child widgets and the other forms are
