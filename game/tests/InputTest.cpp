@@ -304,18 +304,48 @@ TEST_F(InputTest, TheNameEntryTakesSixteenCharacters)
 
 // ---------------------------------------------------------------- mouse
 
-TEST_F(InputTest, APressAndReleaseInOnePassAreLost)
+TEST_F(InputTest, APressAndAReleaseInOnePassAreAPressThenARelease)
 {
-    LeftDownCount = LeftUpCount = 1;
-    MousePass();
-    EXPECT_EQ(LeftButtonDown + LeftPressed + LeftReleased, 0);
+    struct Button {
+        const char* name;
+        int32_t &downs, &ups, &down, &pressed, &released;
+    };
+    const Button buttons[] = {
+        {"left", LeftDownCount, LeftUpCount, LeftButtonDown, LeftPressed, LeftReleased},
+        {"right", RightDownCount, RightUpCount, RightButtonDown, RightPressed, RightReleased},
+    };
+    auto expect = [](const Button& b, int32_t down, int32_t pressed, int32_t released, const char* when) {
+        EXPECT_EQ(b.down, down) << b.name << ", " << when;
+        EXPECT_EQ(b.pressed, pressed) << b.name << ", " << when;
+        EXPECT_EQ(b.released, released) << b.name << ", " << when;
+    };
+    for (const Button& b : buttons) {
+        // A tap: both messages at once.
+        b.downs = b.ups = 1;
+        MousePass();
+        expect(b, 1, 1, 0, "tap");
+        MousePass();
+        expect(b, 0, 0, 1, "the pass after the tap");
+        MousePass();
+        expect(b, 0, 0, 0, "then");
+        // Held, a release and a press in one pass: a release, then a press.
+        b.downs = 1;
+        MousePass();
+        expect(b, 1, 1, 0, "press");
+        b.downs = b.ups = 1;
+        MousePass();
+        expect(b, 0, 0, 1, "release and press");
+        MousePass();
+        expect(b, 1, 1, 0, "the pass after");
+        MousePass();
+        expect(b, 1, 0, 0, "held");
+        b.ups = 1;
+        MousePass();
+        expect(b, 0, 0, 1, "release");
+    }
+    // More of one than of the other: the last one counts.
     LeftDownCount = 1;
     MousePass();
-    EXPECT_EQ(LeftPressed, 1);
-    EXPECT_EQ(LeftButtonDown, 1);
-    MousePass();  // held: no edge
-    EXPECT_EQ(LeftPressed + LeftReleased, 0);
-    EXPECT_EQ(LeftButtonDown, 1);
     RightDownCount = 2;
     RightUpCount = 1;
     LeftUpCount = 1;
@@ -654,6 +684,48 @@ TEST_F(DemoTest, TheTraceFileIsReadOnlyWhenItIsWhole)
     EXPECT_FALSE(WriteDemoTrace());
     EXPECT_TRUE(std::filesystem::is_directory(DemoTraceFile));
     EXPECT_FALSE(std::filesystem::exists(std::string(DemoTraceFile) + ".new"));
+}
+
+TEST_F(DemoTest, ATapIsRecordedAndPlayedAsAPressThenARelease)
+{
+    StartDemo(DemoRecording);
+    MousePass(25);
+    LeftDownCount = LeftUpCount = 1;
+    MousePass(5);
+    MousePass(5);
+    ASSERT_EQ(DemoRecordCount, 3);
+    EXPECT_EQ(DemoTrace[1].word, DemoWord(5, 1, 0));
+    EXPECT_EQ(DemoTrace[2].word, DemoWord(5, 0, 0));
+    KeyMessageSeen = 1;
+    MousePass(1);
+    ASSERT_EQ(DemoMode, DemoLive);
+
+    StartDemo(DemoPlayback);
+    std::vector<std::string> edges;
+    for (int i = 0; i < 8 && DemoMode == DemoPlayback; ++i) {
+        MousePass(5);
+        if (LeftPressed)
+            edges.push_back("pressed");
+        if (LeftReleased)
+            edges.push_back("released");
+    }
+    EXPECT_EQ(edges, (std::vector<std::string>{"pressed", "released"}));
+}
+
+TEST_F(DemoTest, ATapEndsAPlaybackAndDoesNothingElse)
+{
+    DemoRecordCount = 1;
+    DemoTrace[0] = DemoTraceRecord{DemoWord(1000, 0, 0), 0, 0};
+    WriteDemoTrace();
+    StartDemo(DemoPlayback);
+    MousePass(10);
+    LeftDownCount = LeftUpCount = 1;
+    MousePass(10);
+    EXPECT_EQ(DemoMode, DemoLive);
+    for (int i = 0; i < 2; ++i) {
+        MousePass(10);
+        EXPECT_EQ(LeftButtonDown + LeftPressed + LeftReleased, 0) << i;
+    }
 }
 
 TEST_F(DemoTest, RecordingStartsFromTheArmedDKeyAndDropsTheQueuedKeys)

@@ -41,6 +41,11 @@ struct PlaybackRecord {
     PixelPoint given;
 };
 
+// Button messages held over to the next pass (see CountedState).
+struct ButtonCarry {
+    int32_t downs = 0, ups = 0;
+};
+
 // The input values with their start values, in one record so that a reset
 // is one assignment.
 struct InputValues {
@@ -54,6 +59,7 @@ struct InputValues {
     int32_t LeftButtonDown = 0, RightButtonDown = 0;
     int32_t PreviousLeft = 0, PreviousRight = 0;
     int32_t KeypadLeftPrevious = 0, KeypadRightPrevious = 0;
+    ButtonCarry LeftCarry = {}, RightCarry = {};
     int32_t LeftPressed = 0, LeftReleased = 0, RightPressed = 0, RightReleased = 0;
     PixelPoint MouseMotion = {0, 0};
 
@@ -445,9 +451,22 @@ void ReadMouse()
 
 namespace {
 
-int32_t CountedState(int32_t downs, int32_t ups, int32_t previous)
+// A button's state from the messages of this pass and those held over from
+// the pass before. As many presses as releases (a tap, which a touchpad
+// sends as both at once, or a very quick click) change the state in this
+// pass, and the message that changes it back is held over to the next, so
+// that the game sees both edges.
+int32_t CountedState(int32_t downs, int32_t ups, int32_t previous, ButtonCarry& carry)
 {
-    return downs > ups ? 1 : downs < ups ? 0 : previous;
+    downs += carry.downs;
+    ups += carry.ups;
+    carry = ButtonCarry{};
+    if (downs != ups)
+        return downs > ups ? 1 : 0;
+    if (downs == 0)
+        return previous;
+    (previous ? carry.downs : carry.ups) = 1;
+    return previous ? 0 : 1;
 }
 
 // The edges of a button against its state in the pass before.
@@ -528,6 +547,8 @@ bool PlayPass()
 {
     if (LeftUpCount != 0 || RightUpCount != 0) {
         StopDemo();
+        // The click that ended the demo does nothing else.
+        LeftDownCount = LeftUpCount = RightDownCount = RightUpCount = 0;
         return false;
     }
     PlaybackRecord& r = Input.Playing;
@@ -560,8 +581,8 @@ bool PlayPass()
 
 void MouseTraceProc()
 {
-    const int32_t left = CountedState(LeftDownCount, LeftUpCount, Input.PreviousLeft);
-    const int32_t right = CountedState(RightDownCount, RightUpCount, Input.PreviousRight);
+    const int32_t left = CountedState(LeftDownCount, LeftUpCount, Input.PreviousLeft, Input.LeftCarry);
+    const int32_t right = CountedState(RightDownCount, RightUpCount, Input.PreviousRight, Input.RightCarry);
     MouseMotion = RawMouseMotion;
     LeftButtonDown = left;
     RightButtonDown = right;
@@ -653,6 +674,7 @@ void StartDemo(int32_t mode)
     MouseMotion = PixelPoint{0, 0};
     LeftButtonDown = RightButtonDown = Input.PreviousLeft = Input.PreviousRight = 0;
     LeftPressed = LeftReleased = RightPressed = RightReleased = 0;
+    Input.LeftCarry = Input.RightCarry = ButtonCarry{};
     Input.UnwrittenMotion = PixelPoint{0, 0};
 
     const int32_t now = GetTimeMs();
@@ -680,6 +702,7 @@ void StopDemo()
     MouseMotion = PixelPoint{0, 0};
     LeftButtonDown = RightButtonDown = Input.PreviousLeft = Input.PreviousRight = 0;
     LeftPressed = LeftReleased = RightPressed = RightReleased = 0;
+    Input.LeftCarry = Input.RightCarry = ButtonCarry{};
     InputEnabled = 1;
 }
 
