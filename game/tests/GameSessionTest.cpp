@@ -503,8 +503,8 @@ TEST_F(GameSession, FirstStartDemoLevelsMenusRecordsAndSavedGame)
 
 namespace {
 
-// A demo recorded with the recording keys and played back through "See Game
-// Demo" ends in the same turn, score and board.
+// A demo recorded in a window with the recording keys and played back
+// through "See Game Demo" ends in the same turn, score and board.
 TEST_F(GameSession, RecordedTracePlaysBackToTheSameTurnAndScore)
 {
     const int status = Run([](SessionDriver& p) {
@@ -514,18 +514,26 @@ TEST_F(GameSession, RecordedTracePlaysBackToTheSameTurnAndScore)
                     p.ClickAt({320, 240});
             },
             [] { return DemoMode == DemoLive && !FirstDemoRequest && AtMoveOrMenus(); });
-        // A played-back demo starts with the cursor at the top left corner:
-        // so does the recording.
-        Try(p, "pointer to the corner", [] { return true; }, [&p] { p.MoveTo(8, 8); },
-            [&p] { return p.Pointer().x == 8 && p.Pointer().y == 8 && CursorPos.x == 8 && CursorPos.y == 8; });
+        // The recording starts wherever the player left the pointer, in the
+        // middle of the window; a played-back demo starts with the cursor at
+        // the top left corner, and the pointer goes there with it.
+        Try(p, "pointer in the middle", [] { return true; }, [&p] { p.MoveTo(300, 260); },
+            [&p] { return p.Pointer().x == 300 && p.Pointer().y == 260 && CursorPos.x == 300; });
         Try(p, "recording", [] { return AtMoveOrMenus(); },
             [&p] {
                 p.Tap(SDL_SCANCODE_D, true, true);
                 p.Tap(SDL_SCANCODE_D);
             },
             [] { return DemoMode == DemoRecording; });
-        Try(p, "close the side menus", [] { return ScreenId == ScreenGameMenus; }, [&p] { p.MoveTo(320, 300); },
-            [] { return ScreenId == ScreenGame; });
+        p.Then("recording starts in the corner", Until([&p] {
+                   if (!p.Idle())
+                       return false;
+                   p.Note("start.pointer", std::to_string(p.Pointer().x) + "," + std::to_string(p.Pointer().y));
+                   p.Note("start.cursor", std::to_string(CursorPos.x) + "," + std::to_string(CursorPos.y));
+                   return true;
+               }));
+        Try(p, "close the side menus", [] { return ScreenId == ScreenGame || ScreenId == ScreenGameMenus; },
+            [&p] { p.MoveTo(320, 300); }, [] { return ScreenId == ScreenGame && CursorPos.y == 300; });
         PlayTurns(p, "recorded", 3);
         p.Then("end of the recording", Until([&p] {
                    if (!AtMove())
@@ -553,6 +561,8 @@ TEST_F(GameSession, RecordedTracePlaysBackToTheSameTurnAndScore)
     });
     const Facts f = ReadFacts();
     ASSERT_EQ(status, 0) << ReadFile(SessionFactsFile) << Log();
+    EXPECT_EQ(f.at("start.pointer"), "8,8");
+    EXPECT_EQ(f.at("start.cursor"), "8,8");
     EXPECT_EQ(Fact(f, "recorded.skill"), 2);
     EXPECT_GE(Fact(f, "recorded.turn"), 3);
     EXPECT_GT(Fact(f, "trace.records"), 0);

@@ -3,6 +3,7 @@
 // cursor cell, and the demo trace recorded, written, read and played.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -480,6 +481,80 @@ TEST_F(WindowMouseTest, InAWindowTheCursorFollowsThePointerOverTheWindowOnly)
     TestPointer.at = win::Point{origin.x + 10, origin.y + 10};
     ReadMouse();
     EXPECT_EQ(CursorJumpPending, 0);
+}
+
+// One pass of the input as the main loop runs it.
+void InputPass(int32_t ms = 0)
+{
+    AdvanceTestClock(ms);
+    ReadMouse();
+    MouseTraceProc();
+    KeyboardProc();
+    UpdateCursorCell();
+}
+
+TEST_F(WindowMouseTest, AnArrowKeyMovesThePointerWithTheCursor)
+{
+    ScreenId = ScreenGame;
+    CursorVisible = 1;
+    TestPointer.at = win::Point{origin.x + 320, origin.y + 240};
+    InputPass();
+    ASSERT_EQ(CursorPos.x, 320);
+    struct Step {
+        int32_t vk;
+        int x, y;
+    };
+    const Step steps[] = {
+        {vk::Right, 330, 240}, {vk::Right, 340, 240}, {vk::Right, 350, 240},
+        {vk::Down, 350, 250},  {vk::Left, 340, 250},  {vk::Up, 340, 240},
+    };
+    for (const Step& s : steps) {
+        PushKeyEvent(s.vk, 1);
+        InputPass();
+        EXPECT_EQ(CursorPos.x, s.x) << s.vk;
+        EXPECT_EQ(CursorPos.y, s.y) << s.vk;
+        EXPECT_EQ(TestPointer.at.x, origin.x + s.x) << s.vk;
+        EXPECT_EQ(TestPointer.at.y, origin.y + s.y) << s.vk;
+        PushKeyEvent(s.vk, 0);
+        InputPass();  // the next pass finds the pointer on the cursor
+        EXPECT_EQ(CursorPos.x, s.x) << s.vk;
+        EXPECT_EQ(CursorPos.y, s.y) << s.vk;
+        EXPECT_EQ(RawMouseMotion.x, 0);
+    }
+    // The mouse goes on from there.
+    TestPointer.at.x += 5;
+    InputPass();
+    EXPECT_EQ(CursorPos.x, 345);
+}
+
+TEST_F(WindowMouseTest, ARecordingMovesTheCursorAsItsPlaybackWill)
+{
+    ScreenId = ScreenGame;
+    CursorVisible = 1;
+    TestPointer.at = win::Point{origin.x + 300, origin.y + 200};
+    InputPass();
+    ASSERT_EQ(CursorPos.x, 300);
+    StartDemo(DemoRecording);
+    InputPass(25);
+    // The playback starts in the top left corner: the pointer goes there.
+    EXPECT_EQ(CursorPos.x, 8);
+    EXPECT_EQ(CursorPos.y, 8);
+    EXPECT_EQ(TestPointer.at.x, origin.x + 8);
+    EXPECT_EQ(TestPointer.at.y, origin.y + 8);
+    // Into the window's edge, where the cursor stops 8 px inside, and back.
+    PixelPoint played{8, 8};
+    for (const win::Point& p : {win::Point{50, 30}, win::Point{2, 3}, win::Point{40, 60}, win::Point{639, 479},
+                                win::Point{600, 400}}) {
+        TestPointer.at = win::Point{origin.x + p.x, origin.y + p.y};
+        const int32_t before = DemoRecordCount;
+        InputPass(25);
+        ASSERT_EQ(DemoRecordCount, before + 1);
+        const DemoTraceRecord& r = DemoTrace[DemoRecordCount - 1];
+        played = PixelPoint{std::clamp(played.x + r.dx, 8, 632), std::clamp(played.y + r.dy, 8, 472)};
+        EXPECT_EQ(CursorPos.x, played.x) << p.x << "," << p.y;
+        EXPECT_EQ(CursorPos.y, played.y) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(DemoMode, DemoRecording);
 }
 
 TEST_F(InputTest, TheCursorCellIsTheFloorOfTheOffset)

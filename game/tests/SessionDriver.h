@@ -272,7 +272,14 @@ private:
             win::ClientToScreen(GameWindow, p);
         return true;
     }
-    static void Warp(int x, int y) { Current()->pointer_ = {x, y}; }
+    // The game puts the pointer somewhere (desktop coordinates, as read).
+    static void Warp(int x, int y)
+    {
+        win::Point p{x, y};
+        if (Windowed && GameWindow)
+            win::ScreenToClient(GameWindow, p);
+        Current()->pointer_ = {p.x, p.y};
+    }
     static void TakeMotion(int& dx, int& dy) { dx = dy = 0; }
 
     FILE* facts_ = nullptr;

@@ -71,6 +71,9 @@ struct InputValues {
     BoardCell DragCells = {0, 0};
     BoardCell PreviousDragCells = {0, 0};
     BoardCell DragStep = {0, 0};
+    // Set when the cursor moved by other means than the mouse: in a window
+    // the pointer is put where the cursor lands (UpdateCursorCell).
+    int32_t PointerToCursor = 0;
 
     int32_t DemoMode = DemoLive;
     DemoTraceRecord DemoTrace[DemoTraceCapacity] = {};
@@ -183,6 +186,8 @@ void ArrowMotion(const KeyEvent& e)
     case vk::Up: MouseMotion.y -= 10; break;
     default: MouseMotion.y += 10; break;
     }
+    // In a window the cursor stands on the pointer: the pointer moves too.
+    Input.PointerToCursor = 1;
 }
 
 void KeypadLeft(const KeyEvent& e) { KeypadLeftButton = e.down == 1 ? 1 : 0; }
@@ -426,8 +431,10 @@ void ReadMouse()
         if (CursorVisible)
             win::SetCursor(win::CursorKind::None);
         // The drawn cursor starts from the last reading: this pass's motion,
-        // added once by UpdateCursorCell, then puts it on the pointer.
-        if (DemoMode != DemoPlayback)
+        // added once by UpdateCursorCell, then puts it on the pointer. A
+        // demo moves the cursor by the motion alone, so that a recording
+        // holds every step the cursor made and plays back to the same place.
+        if (DemoMode == DemoLive)
             PlaceCursor(CursorVisible, LastMousePos.x, LastMousePos.y);
         RawMouseMotion = PixelPoint{p.x - LastMousePos.x, p.y - LastMousePos.y};
         LastMousePos = PixelPoint{p.x, p.y};
@@ -646,6 +653,24 @@ void UpdateCursorCell()
     DragCells = CellsOf(DragPixels);
     DragStep = BoardCell{DragCells.column - Input.PreviousDragCells.column, DragCells.row - Input.PreviousDragCells.row};
     Input.PreviousDragCells = DragCells;
+
+    if (Input.PointerToCursor) {
+        Input.PointerToCursor = 0;
+        if (Windowed)
+            MovePointerToCursor();
+    }
+}
+
+void MovePointerToCursor()
+{
+    const win::MouseSource& mouse = win::Mouse();
+    if (!mouse.canWarp())
+        return;
+    win::Point p{CursorPos.x, CursorPos.y};
+    win::ClientToScreen(GameWindow, p);
+    mouse.warp(p.x, p.y);
+    // The next reading measures from here: no motion, no jump.
+    LastMousePos = CursorPos;
 }
 
 void ResetCursorSteps()
@@ -687,6 +712,9 @@ void StartDemo(int32_t mode)
         DemoRecordCount = DemoRecordIndex = 0;
         Input.LastRecordTime = now;
         Input.LastRecordLeft = Input.LastRecordRight = 0;
+        // The recording starts where its playback will: in a window the
+        // pointer goes to the corner with the cursor.
+        Input.PointerToCursor = 1;
     }
     PlaceCursor(1, 0, 0);
     DemoMode = mode;

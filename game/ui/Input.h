@@ -99,6 +99,11 @@ extern BoardCell& DragCells;
 extern BoardCell& DragStep;
 
 void UpdateCursorCell();
+// Puts the system pointer on the drawn cursor (in a window, where the
+// display lets a program place the pointer), so that the next reading
+// finds no motion. UpdateCursorCell calls it after an arrow key moved the
+// cursor and at the start of a recording.
+void MovePointerToCursor();
 // The drag measure from the start: 2^30 pixels, no step.
 void ResetCursorSteps();
 
