@@ -803,6 +803,49 @@ TEST_F(DemoTest, ATapEndsAPlaybackAndDoesNothingElse)
     }
 }
 
+TEST_F(DemoTest, ModifiersHeldIntoADemoAreNotHeldAfterIt)
+{
+    // The key messages as the window procedure gets them.
+    auto send = [](int32_t vk, bool down) {
+        WinProc(nullptr, down ? win::WM_KEYDOWN : win::WM_KEYUP, uintptr_t(vk), 0);
+        KeyboardProc();
+    };
+    for (const int32_t demo : {DemoRecording, DemoPlayback}) {
+        SCOPED_TRACE(demo);
+        InputEnabled = 1;  // as the main loop sets it without a demo
+        KeyMessageSeen = 0;
+        // Ctrl held into the demo: for a recording Ctrl+Shift+D, then D
+        // with Shift let go; for a playback the menu item clicked.
+        send(vk::Control, true);
+        if (demo == DemoRecording) {
+            send(vk::Shift, true);
+            send('D', true);
+            send('D', false);
+            send(vk::Shift, false);
+            send('D', true);
+            send('D', false);
+        } else {
+            DemoRecordCount = 1;
+            DemoTrace[0] = DemoTraceRecord{DemoWord(1000, 0, 0), 0, 0};
+            ASSERT_TRUE(WriteDemoTrace());
+            SeeGameDemo();
+        }
+        ASSERT_EQ(DemoMode, demo);
+        MousePass(10);
+        // Letting Ctrl go ends the demo; the release is not queued.
+        send(vk::Control, false);
+        MousePass(10);
+        ASSERT_EQ(DemoMode, DemoLive);
+        EXPECT_EQ(CtrlHeld + ShiftHeld + AltHeld, 0);
+        // A plain Backspace undoes.
+        PendingUndo = PendingRedo = 0;
+        send(vk::Back, true);
+        send(vk::Back, false);
+        EXPECT_EQ(PendingUndo, 1);
+        EXPECT_EQ(PendingRedo, 0);
+    }
+}
+
 TEST_F(DemoTest, RecordingStartsFromTheArmedDKeyAndDropsTheQueuedKeys)
 {
     Key(vk::Control, 1);

@@ -694,6 +694,9 @@ void StartDemo(int32_t mode)
 
     InputEnabled = 0;
     KeyMessageSeen = 0;
+    // No key reaches the game while a demo runs, the releases of the
+    // modifiers held now neither.
+    ShiftHeld = CtrlHeld = AltHeld = 0;
     KeypadLeftButton = KeypadRightButton = 0;
     Input.KeypadLeftPrevious = Input.KeypadRightPrevious = 0;
     MouseMotion = PixelPoint{0, 0};
@@ -731,6 +734,8 @@ void StopDemo()
     LeftButtonDown = RightButtonDown = Input.PreviousLeft = Input.PreviousRight = 0;
     LeftPressed = LeftReleased = RightPressed = RightReleased = 0;
     Input.LeftCarry = Input.RightCarry = ButtonCarry{};
+    // The key events of the demo were not queued: no modifier counts as held.
+    ShiftHeld = CtrlHeld = AltHeld = 0;
     InputEnabled = 1;
 }
 
