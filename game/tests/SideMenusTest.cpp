@@ -10,9 +10,11 @@
 #include "ReadBackFont.h"
 #include "TempDir.h"
 #include "engine/Board.h"
+#include "engine/Rules.h"
 #include "render/BoardBackground.h"
 #include "render/BoardCells.h"
 #include "render/DirtyRects.h"
+#include "render/DisplaySettings.h"
 #include "render/Present.h"
 #include "render/Skins.h"
 #include "render/UnitSprites.h"
@@ -20,6 +22,7 @@
 #include "ui/Input.h"
 #include "ui/Screens.h"
 #include "ui/SideMenus.h"
+#include "ui/StatusLines.h"
 
 namespace {
 
@@ -359,32 +362,45 @@ TEST_F(SidePanelDrawingTest, ZonesLeftByTheCursorLookAsBeforeInBothLooks)
         {{2, 0, 1, 0}, {2, 1, 1, 0}, {1, 3, 0, 0}, {0, 0, 0, 0}},  // from panel to panel
     };
     for (int32_t transparency : {0, 1})
-        for (const auto& path : paths) {
-            ResetProgramState();
-            OnTheMenus();
-            UseReadBackFont();
-            std::fill_n(BufferTable.slot[SlotWork], FramePixels, Texture);
-            std::fill_n(BufferTable.slot[SlotBoard], FramePixels, Board);
-            std::fill_n(Screen(), FramePixels, Board);
-            DrawSideMenuPanelTexts(BufferTable.slot[SlotWork]);
-            TransparencySetting = transparency;
-            FullRedrawPending = 1;
-            DrawSideMenus();
-            FullRedrawPending = 0;
-            const std::vector<Pixel> before(Screen(), Screen() + FramePixels);
-            for (const SideMenuHitType& hit : path) {
-                SideMenuHit = hit;
-                HighlightSideMenuItem();
-                if (hit.panel != 0) {
-                    EXPECT_NE(std::vector<Pixel>(Screen(), Screen() + FramePixels), before) << "no highlight";
+        for (const bool counters : {false, true})
+            for (const auto& path : paths) {
+                ResetProgramState();
+                OnTheMenus();
+                UseReadBackFont();
+                std::fill_n(BufferTable.slot[SlotWork], FramePixels, Texture);
+                std::fill_n(BufferTable.slot[SlotBoard], FramePixels, Board);
+                std::fill_n(Screen(), FramePixels, Board);
+                DrawSideMenuPanelTexts(BufferTable.slot[SlotWork]);
+                if (counters) {
+                    // A board whose free-cell counters lie in the text row of
+                    // item 0 of both panels, each counter showing a column without room.
+                    BoardRect = ScreenRect{20, 65, 631, 460};
+                    DisplaySettings[WordCellWidth] = 36;
+                    hnumpoles = 17;
+                    nextphfrom = 1;
+                    SetHintLevel(1);
+                    for (int32_t j = 0; j < hnumpoles; ++j)
+                        ColumnRoom[j] = -1 - j % 9;
+                    DrawColumnCounters();
                 }
+                TransparencySetting = transparency;
+                FullRedrawPending = 1;
+                DrawSideMenus();
+                FullRedrawPending = 0;
+                const std::vector<Pixel> before(Screen(), Screen() + FramePixels);
+                for (const SideMenuHitType& hit : path) {
+                    SideMenuHit = hit;
+                    HighlightSideMenuItem();
+                    if (hit.panel != 0) {
+                        EXPECT_NE(std::vector<Pixel>(Screen(), Screen() + FramePixels), before) << "no highlight";
+                    }
+                }
+                int32_t changed = 0;
+                for (int i = 0; i < FramePixels; ++i)
+                    changed += Screen()[i] != before[i];
+                EXPECT_EQ(changed, 0) << "transparency " << transparency << ", counters " << counters
+                                      << ", path from panel " << path[0].panel << " item " << path[0].item;
             }
-            int32_t changed = 0;
-            for (int i = 0; i < FramePixels; ++i)
-                changed += Screen()[i] != before[i];
-            EXPECT_EQ(changed, 0) << "transparency " << transparency << ", path from panel " << path[0].panel
-                                  << " item " << path[0].item;
-        }
 }
 
 TEST_F(SidePanelDrawingTest, AreasRestoredAndMarkedPanelByPanel)

@@ -15,6 +15,7 @@
 #include "ui/HintLevel.h"
 #include "ui/Input.h"
 #include "ui/Screens.h"
+#include "ui/StatusLines.h"
 
 namespace {
 
@@ -287,8 +288,9 @@ bool ZoneOnScreen(int32_t panel, int32_t item, int32_t zone, int32_t& pos, int32
 }
 
 // Puts the panel image back over one zone, as DrawSideMenus puts a changed
-// part: a blended panel is blended again over the board under it, so the
-// zone looks like the rest of the panel in either look.
+// part: a blended panel is blended again over what lies under it (the board
+// and the column counters), so the zone looks like the rest of the panel in
+// either look.
 void RestoreSideMenuZone(int32_t panel, int32_t item, int32_t zone)
 {
     int32_t pos, count;
@@ -298,7 +300,11 @@ void RestoreSideMenuZone(int32_t panel, int32_t item, int32_t zone)
     const bool blend = TransparencySetting != 0;
     if (blend) {
         const bool hinted = HintLevelTable[std::clamp(GetHintLevel(), 0, 3)][HintStockUnits] != 0;
-        CopyToScreen(BufferTable.slot[hinted ? SlotBoardHint : SlotBoard], z.x0, z.y0, z.x1, z.y1);
+        Pixel* under = BufferTable.slot[SlotWork];
+        CopyRect(under, z.x0, z.y0, ScreenWidth, BufferTable.slot[hinted ? SlotBoardHint : SlotBoard], z.x0, z.y0,
+                 z.x1, z.y1, ScreenWidth);
+        DrawColumnCountersInto(under, z);
+        CopyToScreen(under, z.x0, z.y0, z.x1, z.y1);
     }
     PutPanelPart(Presented(), panel, z.x0, z.y0, z.x1, z.y1, blend);
     AddDirtyRect(z.x0, z.y0, z.x1, z.y1);

@@ -110,7 +110,21 @@ void DrawStatusLines()
     StatusLines.colour = colour;
 }
 
-void DrawColumnCounters()
+namespace {
+
+// One counter the hint level shows: its row, column, place, text and colour.
+struct CounterShown {
+    bool stockRow;  // the row below the board
+    int32_t column;
+    PixelPoint at;
+    char text[12];
+    int32_t colour;
+};
+
+// Every counter the hint level shows, in drawing order: the row below the
+// board, then the row above.
+template <typename F>
+void ForEachCounter(F&& f)
 {
     const bool below = Hint(HintStockCounters), above = Hint(HintFreeCounters);
     // Without stock columns (nextphfrom 0) the per-column counts are not
@@ -118,38 +132,59 @@ void DrawColumnCounters()
     if ((!below && !above) || nextphfrom == 0)
         return;
     const int32_t columns = UsedColumns(), cellWidth = DisplaySettings[WordCellWidth];
-    int32_t x0, y0, x1, y1;
-    char text[12];
     for (const bool stockRow : {true, false}) {
         if (!(stockRow ? below : above))
             continue;
         const int32_t y = stockRow ? BoardRect.y1 + 4 : BoardRect.y0 - 22;
         for (int32_t j = 0; j < columns; ++j) {
-            const int32_t x = BoardRect.x0 + j * cellWidth;
-            const int32_t colour = ColumnRoom[j] < 0 ? 4 : 3;
-            std::snprintf(text, sizeof text, "  ");
+            CounterShown c{stockRow, j, {BoardRect.x0 + j * cellWidth, y}, {}, ColumnRoom[j] < 0 ? 4 : 3};
+            std::snprintf(c.text, sizeof c.text, "  ");
             if (stockRow && ColumnStockCount[j] > 0)
-                std::snprintf(text, sizeof text, "%+2i", ColumnStockCount[j]);
+                std::snprintf(c.text, sizeof c.text, "%+2i", ColumnStockCount[j]);
             else if (!stockRow && ColumnRoom[j] <= 0)
-                std::snprintf(text, sizeof text, "%2i", ColumnRoom[j]);
-            // Two characters: a room of -10 or less shows as "-1". A counter
-            // whose text, colour and place are unchanged and that nothing drew
-            // over is left as it is, so an idle board sends nothing to the
-            // display.
-            CounterDrawn& drawn = Status.Counters[stockRow ? 0 : 1][j];
-            ScreenRect& r = drawn.rect;
-            if (colour == drawn.colour && drawn.at.x == x && drawn.at.y == y &&
-                std::strncmp(text, drawn.text, 2) == 0 && !(r.x1 >= r.x0 && RectIsDirty(r.x0, r.y0, r.x1, r.y1)))
-                continue;
-            if (DrawTextAt(x, y, text, 2, &ColorRamp[colour][0], Background(), x0, y0, x1, y1)) {
-                AddDirtyRect(x0, y0, x1, y1);
-                r = {x0, y0, x1, y1};
-            } else {
-                r = {0, 0, -1, -1};
-            }
-            drawn.colour = colour;
-            drawn.at = {x, y};
-            std::memcpy(drawn.text, text, 2);
+                std::snprintf(c.text, sizeof c.text, "%2i", ColumnRoom[j]);
+            f(c);
         }
     }
+}
+
+}  // namespace
+
+void DrawColumnCounters()
+{
+    int32_t x0, y0, x1, y1;
+    ForEachCounter([&](const CounterShown& c) {
+        // Two characters: a room of -10 or less shows as "-1". A counter
+        // whose text, colour and place are unchanged and that nothing drew
+        // over is left as it is, so an idle board sends nothing to the
+        // display.
+        CounterDrawn& drawn = Status.Counters[c.stockRow ? 0 : 1][c.column];
+        ScreenRect& r = drawn.rect;
+        if (c.colour == drawn.colour && drawn.at.x == c.at.x && drawn.at.y == c.at.y &&
+            std::strncmp(c.text, drawn.text, 2) == 0 && !(r.x1 >= r.x0 && RectIsDirty(r.x0, r.y0, r.x1, r.y1)))
+            return;
+        if (DrawTextAt(c.at.x, c.at.y, c.text, 2, &ColorRamp[c.colour][0], Background(), x0, y0, x1, y1)) {
+            AddDirtyRect(x0, y0, x1, y1);
+            r = {x0, y0, x1, y1};
+        } else {
+            r = {0, 0, -1, -1};
+        }
+        drawn.colour = c.colour;
+        drawn.at = c.at;
+        std::memcpy(drawn.text, c.text, 2);
+    });
+}
+
+void DrawColumnCountersInto(Pixel* image, const ScreenRect& area)
+{
+    ForEachCounter([&](const CounterShown& c) {
+        const CounterDrawn& drawn = Status.Counters[c.stockRow ? 0 : 1][c.column];
+        const ScreenRect& r = drawn.rect;
+        int32_t x0 = r.x0, y0 = r.y0, x1 = r.x1, y1 = r.y1;
+        if (r.x1 < r.x0 || !ClipRect(x0, y0, x1, y1, area.x0, area.y0, area.x1, area.y1))
+            return;
+        CopyRect(image, r.x0, r.y0, ScreenWidth, Background(), r.x0, r.y0, r.x1, r.y1, ScreenWidth);
+        DrawText(drawn.at.x, drawn.at.y, drawn.text, 2, image, ScreenWidth, ScreenHeight,
+                 &ColorRamp[drawn.colour][0]);
+    });
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/Geometry.h"
+#include "render/FrameBuffer.h"
 
 constexpr int32_t StatusTextSize = 100;
 // A line is cut to the screen's 64 text columns.
@@ -30,6 +31,10 @@ void FormatStatusLine23(char (&out)[StatusTextSize]);
 void DrawStatusLines();
 // Stock units waiting below the board and free room above it, by hint level.
 void DrawColumnCounters();
+// The counters shown that meet the area, as they were drawn last (the board
+// under them and their text), into a screen-sized image: for a caller that
+// puts the board back over part of them.
+void DrawColumnCountersInto(Pixel* image, const ScreenRect& area);
 
 // Nothing drawn yet.
 void ResetStatusLinesState();
