@@ -22,6 +22,7 @@
 #include "shell/Shell.h"
 #include "sound/SoundManager.h"
 #include "ui/HintLevel.h"
+#include "ui/RulesHelp.h"
 
 namespace {
 
@@ -305,7 +306,14 @@ TEST_F(SettingsTest, FullResetLeavesTheRecordsTheGameAndTheSettingsFile)
     FpsMeterOn = 1;
     ReliefStrength = 64;
     SetHintLevel(3);
+    // The rules help left on its last page, rendered, with a jump pending.
+    HelpScrollPos = 480 * 3;
+    HelpRendered = 1;
+    HelpJumpRequest = 2;
     FullReset();
+    EXPECT_EQ(HelpScrollPos, 0);
+    EXPECT_EQ(HelpRendered, 0);
+    EXPECT_EQ(HelpJumpRequest, 0);
     EXPECT_EQ(PathAnimation, 0);
     EXPECT_EQ(DisplaySettings[WordAnimationSpeed], 100);
     EXPECT_EQ(FpsMeterOn, 0);
