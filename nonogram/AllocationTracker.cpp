@@ -1,8 +1,12 @@
 #include "AllocationTracker.h"
 
+#include <QtGlobal>
+
 #include <fcntl.h>
+#include <link.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +17,14 @@
 extern "C" const char __executable_start[];
 extern "C" const char etext[];
 
+// QtCore's table of hooks for tools: its size at index 1 and, at index 3, a
+// function the QObject constructor calls with every new object (after the
+// QObject part is built, before the derived class's constructor runs).
+QT_BEGIN_NAMESPACE
+class QObject;
+extern quintptr qtHookData[];
+QT_END_NAMESPACE
+
 namespace {
 
 // Qt's and the run-time library's threads allocate through the same operators,
@@ -22,6 +34,9 @@ constinit std::mutex ListLock;
 // The list of live blocks, newest first: its fixed sentinel node, whose Next is
 // the newest block (null when none is live).
 constinit BlockHeader LiveBlocks{nullptr, nullptr, nullptr, 0, 0};
+// The newest listed block that the program's own code took with a plain new,
+// while it is live; written under ListLock.
+constinit std::atomic<BlockHeader*> NewestProgramBlock{nullptr};
 
 const char RuntimeFile[] = "Runtime";
 
@@ -29,6 +44,57 @@ bool IsProgramCode(const void* address)
 {
     const char* a = static_cast<const char*>(address);
     return a >= __executable_start && a < etext;
+}
+
+// The machine code of the C++ standard library (libstdc++.so): its streams,
+// strings and the rest allocate from there. Found once, on first use.
+struct CodeRange {
+    std::atomic<std::uintptr_t> Begin{0};
+    std::atomic<std::uintptr_t> End{0};
+    std::atomic<bool> Known{false};
+};
+constinit CodeRange StandardLibraryCode;
+
+int FindStandardLibrary(dl_phdr_info* info, std::size_t, void* data)
+{
+    const char* name = info->dlpi_name ? info->dlpi_name : "";
+    const char* base = std::strrchr(name, '/');
+    base = base ? base + 1 : name;
+    if (std::strncmp(base, "libstdc++.so", 12) != 0)
+        return 0;
+    std::uintptr_t begin = UINTPTR_MAX, end = 0;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& p = info->dlpi_phdr[i];
+        if (p.p_type != PT_LOAD || !(p.p_flags & PF_X))
+            continue;
+        const std::uintptr_t b = info->dlpi_addr + p.p_vaddr;
+        if (b < begin)
+            begin = b;
+        if (b + p.p_memsz > end)
+            end = b + p.p_memsz;
+    }
+    if (end > begin) {
+        auto* range = static_cast<std::uintptr_t*>(data);
+        range[0] = begin;
+        range[1] = end;
+    }
+    return 1;
+}
+
+bool IsStandardLibraryCode(const void* address)
+{
+    if (!StandardLibraryCode.Known.load(std::memory_order_acquire)) {
+        // Neither the search nor its callback allocates. A program linked
+        // with the library statically has it in its own code.
+        std::uintptr_t range[2] = {0, 0};
+        dl_iterate_phdr(FindStandardLibrary, range);
+        StandardLibraryCode.Begin.store(range[0], std::memory_order_relaxed);
+        StandardLibraryCode.End.store(range[1], std::memory_order_relaxed);
+        StandardLibraryCode.Known.store(true, std::memory_order_release);
+    }
+    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(address);
+    return a >= StandardLibraryCode.Begin.load(std::memory_order_relaxed)
+        && a < StandardLibraryCode.End.load(std::memory_order_relaxed);
 }
 
 BlockHeader* RawAlloc(std::size_t size)
@@ -45,30 +111,9 @@ BlockHeader* RawAlloc(std::size_t size)
     }
 }
 
-// A block that is not listed: allocations made by the libraries' own code.
-void* UnlistedAlloc(std::size_t size)
-{
-    BlockHeader* h = RawAlloc(size);
-    h->Prev = nullptr;
-    h->Next = nullptr;
-    h->File = nullptr;
-    h->Line = 0;
-    h->Size = 0;
-    return h + 1;
-}
-
-// Plain allocations are listed as "Runtime" when the program's own code asked
-// for them (its containers, its objects); the libraries' allocations are not.
-void* PlainAlloc(std::size_t size, const void* caller)
-{
-    if (IsProgramCode(caller))
-        return TrackedAlloc(size, RuntimeFile, 0);
-    return UnlistedAlloc(size);
-}
-
-} // namespace
-
-void* TrackedAlloc(std::size_t size, const char* file, int line)
+// A listed block; programBlock: asked for by the program's own code with a
+// plain new, so it may turn out to be a Qt object (ForgetQtObject).
+void* ListedAlloc(std::size_t size, const char* file, int line, bool programBlock)
 {
     // The header keeps the size in 32 bits.
     if (size > static_cast<std::size_t>(INT32_MAX))
@@ -83,7 +128,83 @@ void* TrackedAlloc(std::size_t size, const char* file, int line)
     if (LiveBlocks.Next)
         LiveBlocks.Next->Prev = h;
     LiveBlocks.Next = h;
+    if (programBlock)
+        NewestProgramBlock.store(h, std::memory_order_relaxed);
     return h + 1;
+}
+
+// Takes a listed block out of the list; it stays allocated. Under ListLock.
+void Unlink(BlockHeader* h)
+{
+    h->Prev->Next = h->Next;
+    if (h->Next)
+        h->Next->Prev = h->Prev;
+    h->Prev = nullptr;
+    h->Next = nullptr;
+    if (NewestProgramBlock.load(std::memory_order_relaxed) == h)
+        NewestProgramBlock.store(nullptr, std::memory_order_relaxed);
+}
+
+// A block that is not listed: allocations made by the libraries' own code.
+void* UnlistedAlloc(std::size_t size)
+{
+    BlockHeader* h = RawAlloc(size);
+    h->Prev = nullptr;
+    h->Next = nullptr;
+    h->File = nullptr;
+    h->Line = 0;
+    h->Size = 0;
+    return h + 1;
+}
+
+// Plain allocations are listed as "Runtime" when the program's own code or
+// the C++ standard library asked for them; the other libraries' (Qt's and
+// what Qt builds on) are not.
+void* PlainAlloc(std::size_t size, const void* caller)
+{
+    if (IsProgramCode(caller))
+        return ListedAlloc(size, RuntimeFile, 0, true);
+    if (IsStandardLibraryCode(caller))
+        return ListedAlloc(size, RuntimeFile, 0, false);
+    return UnlistedAlloc(size);
+}
+
+// A Qt object that the program's code made with a plain new is Qt's, as the
+// objects Qt makes itself are: the QObject constructor reports it while its
+// block is still the newest one the program asked for, and the block leaves
+// the list. A QObject anywhere else (on the stack, inside another block, made
+// by Qt) is not the start of that block and changes nothing.
+using ObjectHook = void (*)(QObject*);
+ObjectHook PreviousObjectHook = nullptr;
+constexpr int HookTableSize = 1;
+constexpr int AddObjectHook = 3;
+
+void ForgetQtObject(QObject* object)
+{
+    const BlockHeader* newest = NewestProgramBlock.load(std::memory_order_relaxed);
+    if (newest && static_cast<const void*>(newest + 1) == object) {
+        std::lock_guard<std::mutex> guard(ListLock);
+        BlockHeader* h = NewestProgramBlock.load(std::memory_order_relaxed);
+        if (h && static_cast<void*>(h + 1) == object)
+            Unlink(h);
+    }
+    if (PreviousObjectHook)
+        PreviousObjectHook(object);
+}
+
+__attribute__((constructor(101))) void InstallObjectHook()
+{
+    if (qtHookData[HookTableSize] <= quintptr(AddObjectHook))
+        return;
+    PreviousObjectHook = reinterpret_cast<ObjectHook>(qtHookData[AddObjectHook]);
+    qtHookData[AddObjectHook] = reinterpret_cast<quintptr>(&ForgetQtObject);
+}
+
+} // namespace
+
+void* TrackedAlloc(std::size_t size, const char* file, int line)
+{
+    return ListedAlloc(size, file, line, false);
 }
 
 void TrackedFree(void* block)
@@ -93,9 +214,7 @@ void TrackedFree(void* block)
     BlockHeader* h = static_cast<BlockHeader*>(block) - 1;
     if (h->Prev) {
         std::lock_guard<std::mutex> guard(ListLock);
-        h->Prev->Next = h->Next;
-        if (h->Next)
-            h->Next->Prev = h->Prev;
+        Unlink(h);
     }
     std::free(h);
 }

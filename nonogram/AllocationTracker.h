@@ -1,7 +1,8 @@
 // The program's own allocation operators. Every block handed out by
-// operator new / new[] carries a BlockHeader; the blocks the program's own code
-// allocates are kept in the list of live blocks, which is written to memory.log
-// when the process ends (see Reporter).
+// operator new / new[] carries a BlockHeader; the blocks that the program's own
+// code and the C++ standard library allocate are kept in the list of live
+// blocks, which is written to memory.log when the process ends (see Reporter).
+// Qt's blocks are not listed, nor are Qt objects the program makes.
 #pragma once
 
 #include <cstddef>

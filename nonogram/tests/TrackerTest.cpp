@@ -6,11 +6,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +28,14 @@ std::string ReadFile(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return "<missing>";
     return f.readAll().toStdString();
+}
+
+// The report line of a plain allocation of size bytes.
+std::string RuntimeLine(std::size_t size)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "%8d |    0 | Runtime", static_cast<int>(size));
+    return line;
 }
 
 } // namespace
@@ -87,6 +100,35 @@ TEST(Tracker, PlainAllocationsOfTheProgramAreRuntimeBlocks)
     EXPECT_EQ(HeaderOf(q)->Line, __LINE__ - 2);
     EXPECT_EQ(HeaderOf(q)->Size, 33);
     delete[] q;
+}
+
+TEST(Tracker, QtObjectsAreNotListedButBlocksHoldingOneAre)
+{
+    const BlockHeader* const before = LiveBlocksHead();
+    auto* object = new QObject;
+    auto* timer = new QTimer(object);
+    timer->setObjectName(QStringLiteral("timer"));
+    EXPECT_EQ(LiveBlocksHead(), before);
+    delete object;
+    EXPECT_EQ(LiveBlocksHead(), before);
+
+    // A QObject that does not start the newest block leaves the list alone.
+    struct Holder {
+        int Tag = 7;
+        QObject Inside;
+    };
+    auto* holder = new Holder;
+    EXPECT_EQ(LiveBlocksHead(), HeaderOf(holder));
+    EXPECT_EQ(HeaderOf(holder)->Size, int(sizeof(Holder)));
+    int* number = new int(3);
+    {
+        QObject onTheStack;
+        EXPECT_EQ(LiveBlocksHead(), HeaderOf(number));
+    }
+    delete number;
+    EXPECT_EQ(LiveBlocksHead(), HeaderOf(holder));
+    delete holder;
+    EXPECT_EQ(LiveBlocksHead(), before);
 }
 
 TEST(Tracker, FailedAllocationsThrowAndChangeNothing)
@@ -169,6 +211,11 @@ struct ProbeCase {
     QString argument = {};
 };
 
+void PrintTo(const ProbeCase& k, std::ostream* os)
+{
+    *os << k.mode;
+}
+
 class TrackerProbe : public ::testing::TestWithParam<ProbeCase> {};
 
 // The probe program exits (from main) with the blocks its mode leaves; its
@@ -210,12 +257,20 @@ TEST_P(TrackerProbe, WritesMemoryLogAtExit)
 INSTANTIATE_TEST_SUITE_P(
     Modes, TrackerProbe,
     ::testing::Values(ProbeCase{"clean", {}},
-                      // The QObject's own 16 bytes are the program's; what Qt
-                      // allocates for it is not listed.
+                      // The QObject is Qt's, as is all that Qt allocates for it.
                       ProbeCase{"live",
-                                {"      16 |    0 | Runtime", "       4 |    0 | Runtime",
+                                {"       4 |    0 | Runtime",
                                  "      24 |@ | nonogram/tests/probe/TrackerProbe.cpp",
                                  "      10 |  493 | probe.cpp"}},
+                      // The standard library's buffers are listed beside the
+                      // stream and string objects; the QObject and its QTimer
+                      // are not. The 40 characters copied out of a stream take
+                      // 41 bytes, a string stream's first buffer holds 512
+                      // characters and a file stream's buffer is BUFSIZ bytes.
+                      ProbeCase{"library",
+                                {RuntimeLine(BUFSIZ), RuntimeLine(sizeof(std::ofstream)),
+                                 RuntimeLine(513), RuntimeLine(sizeof(std::stringstream)),
+                                 RuntimeLine(41), RuntimeLine(sizeof(std::string))}},
                       // The help window is the help program's: it is gone by the report.
                       ProbeCase{"help", {}, QStringLiteral(PZM_PROGRAM_DIR "/pzm.hlp")}),
     [](const auto& info) { return std::string(info.param.mode); });
