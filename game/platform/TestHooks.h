@@ -113,6 +113,16 @@ struct TestDesktopFacts {
     Point cursor{0, 0};
     bool ourWindowInForeground = true;
     Rect foregroundRect{};  // the other window's screen rectangle
+    // A window manager's frame round our window: the thickness of its left,
+    // top, right and bottom sides. SDL reports it as the window's borders
+    // only while frameReported (after full screen it reports none until the
+    // window manager has framed the window again). Asked to place the
+    // window, SDL moves it by the borders it reports and the window manager
+    // puts its frame's corner there; clientPlace is where the client area
+    // then lies on the screen.
+    Rect frame{};
+    bool frameReported = true;
+    Point clientPlace{};
 };
 extern TestDesktopFacts TestDesktop;
 

@@ -27,6 +27,12 @@ struct WindowRecord {
     // it the focus, cleared when the focus goes or the window is minimised.
     bool focused = false;
     int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
+    // The window manager's frame round the client area (the thickness of each
+    // side) as SDL last reported it in a window. Back from full screen SDL
+    // reports no frame until the window manager has framed the window again;
+    // meanwhile (reframing) the frame kept here stands for it.
+    Rect frame{};
+    bool reframing = false;
     bool invalid = false;
     bool exposed = false;
     Rect invalidRect{};
@@ -122,19 +128,72 @@ bool UsableBounds(int index, SDL_Rect& r)
     return Usable.ok;
 }
 
-void Borders(const WindowRecord& w, int& left, int& top, int& right, int& bottom)
+bool NoFrame(const Rect& f) { return f.left == 0 && f.top == 0 && f.right == 0 && f.bottom == 0; }
+
+// The frame round the window as SDL reports it now (the test desktop's
+// window manager in tests); none in full screen.
+Rect ReportedBorders(const WindowRecord& w)
 {
-    left = top = right = bottom = 0;
-    if (TestDesktop.active || !w.sdl || w.fullScreen)
-        return;
-    if (SDL_GetWindowBordersSize(w.sdl, &top, &left, &bottom, &right) != 0)
-        left = top = right = bottom = 0;
+    Rect f{};
+    if (!w.sdl || w.fullScreen)
+        return f;
+    if (TestDesktop.active)
+        return TestDesktop.frameReported ? TestDesktop.frame : f;
+    if (SDL_GetWindowBordersSize(w.sdl, &f.top, &f.left, &f.bottom, &f.right) != 0)
+        f = Rect{};
+    return f;
+}
+
+// The frame round the window: as SDL reports it, or the one it had before
+// full screen while SDL does not report it yet.
+Rect Borders(WindowRecord& w)
+{
+    if (!w.sdl || w.fullScreen)
+        return Rect{};
+    const Rect reported = ReportedBorders(w);
+    if (!NoFrame(reported) || !w.reframing) {
+        w.frame = reported;
+        w.reframing = false;
+    }
+    return w.frame;
+}
+
+// Asks SDL for the window at (x, y) of the screen. Under the test desktop
+// its window manager then places the window as a window manager does: SDL
+// moves the window by the frame it reports, the window manager puts its
+// frame's corner there.
+void MoveSdlWindow(WindowRecord& w, int x, int y)
+{
+    const SDL_Rect b = DisplayBounds();
+    SDL_SetWindowPosition(w.sdl, b.x + x, b.y + y);
+    if (TestDesktop.active) {
+        const Rect reported = ReportedBorders(w);
+        const Rect frame = w.fullScreen ? Rect{} : TestDesktop.frame;
+        TestDesktop.clientPlace = Point{x - reported.left + frame.left, y - reported.top + frame.top};
+    }
+}
+
+// Puts the window's outer corner, its frame's, at (x, y) of the screen. SDL
+// places the client area less the frame it reports, so the frame that SDL
+// reports is added, whatever the frame really is.
+void PlaceFrame(WindowRecord& w, int x, int y)
+{
+    const Rect reported = ReportedBorders(w);
+    MoveSdlWindow(w, x + reported.left, y + reported.top);
 }
 
 void SyncFromSdl(WindowRecord& w)
 {
-    if (!w.sdl || TestDesktop.active || w.fullScreen)
+    if (!w.sdl || w.fullScreen)
         return;
+    if (TestDesktop.active) {
+        // The place the test desktop's window manager gave the window.
+        if (!NoFrame(TestDesktop.frame)) {
+            w.x = TestDesktop.clientPlace.x;
+            w.y = TestDesktop.clientPlace.y;
+        }
+        return;
+    }
     int gx = 0, gy = 0, cw = 0, ch = 0;
     SDL_GetWindowPosition(w.sdl, &gx, &gy);
     SDL_GetWindowSize(w.sdl, &cw, &ch);
@@ -417,6 +476,9 @@ Handle CreateWindow(const char* className, const char* title, int x, int y, int 
     std::snprintf(rec->title, sizeof rec->title, "%s", title ? title : "");
     rec->x = x;
     rec->y = y;
+    // The test desktop's window manager frames it where it was asked for.
+    if (TestDesktop.active)
+        TestDesktop.clientPlace = Point{x + TestDesktop.frame.left, y + TestDesktop.frame.top};
     rec->clientWidth = std::max(w, 1);
     rec->clientHeight = std::max(h, 1);
     SendMessage(rec, WM_CREATE, 0, 0);
@@ -511,16 +573,14 @@ void SetWindowPos(Handle h, int x, int y, int width, int height)
     WindowRecord* w = FindRecord(h);
     if (!w || w->fullScreen)
         return;
-    int bl, bt, br, bb;
-    Borders(*w, bl, bt, br, bb);
-    w->x = x + bl;
-    w->y = y + bt;
-    w->clientWidth = std::max(1, width - bl - br);
-    w->clientHeight = std::max(1, height - bt - bb);
+    const Rect f = Borders(*w);
+    w->x = x + f.left;
+    w->y = y + f.top;
+    w->clientWidth = std::max(1, width - f.left - f.right);
+    w->clientHeight = std::max(1, height - f.top - f.bottom);
     if (w->sdl) {
-        const SDL_Rect b = DisplayBounds();
         SDL_SetWindowSize(w->sdl, w->clientWidth, w->clientHeight);
-        SDL_SetWindowPosition(w->sdl, b.x + w->x, b.y + w->y);
+        PlaceFrame(*w, x, y);
     }
     InvalidateRect(h, nullptr);
 }
@@ -534,9 +594,8 @@ bool GetWindowRect(Handle h, Rect& r)
     WindowRecord* w = FindRecord(h);
     if (!w)
         return false;
-    int bl, bt, br, bb;
-    Borders(*w, bl, bt, br, bb);
-    r = Rect{w->x - bl, w->y - bt, w->x + w->clientWidth + br, w->y + w->clientHeight + bb};
+    const Rect f = Borders(*w);
+    r = Rect{w->x - f.left, w->y - f.top, w->x + w->clientWidth + f.right, w->y + w->clientHeight + f.bottom};
     return true;
 }
 
@@ -594,6 +653,10 @@ void SetFullScreen(Handle h, bool on)
     WindowRecord* w = FindRecord(h);
     if (!w || w->fullScreen == on)
         return;
+    // The frame is read while the window still has it: the way back puts
+    // the frame's corner where it was.
+    if (on)
+        Borders(*w);
     w->fullScreen = on;
     const bool real = w->sdl && !TestDesktop.active;
     const SDL_Rect b = DisplayBounds();
@@ -623,7 +686,7 @@ void SetFullScreen(Handle h, bool on)
             // where and as large as it was, and the scaled picture is cut;
             // so it first covers the display, as a window made full screen
             // from the start does.
-            SDL_SetWindowPosition(w->sdl, b.x, b.y);
+            MoveSdlWindow(*w, 0, 0);
             SDL_SetWindowSize(w->sdl, b.w, b.h);
             SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
@@ -633,12 +696,17 @@ void SetFullScreen(Handle h, bool on)
         w->y = w->windowedY;
         w->clientWidth = w->windowedWidth;
         w->clientHeight = w->windowedHeight;
+        // Back to the place and size the window had before. SDL reports no
+        // frame until the window manager has framed the window again: the
+        // frame from before stands for it meanwhile, and its corner goes
+        // back where it was, so that the client area does too.
+        w->reframing = true;
         if (real) {
-            // Back to the place and size the window had before.
             SDL_SetWindowFullscreen(w->sdl, 0);
             SDL_SetWindowSize(w->sdl, w->clientWidth, w->clientHeight);
-            SDL_SetWindowPosition(w->sdl, b.x + w->x, b.y + w->y);
         }
+        if (w->sdl)
+            PlaceFrame(*w, w->x - w->frame.left, w->y - w->frame.top);
     }
     if (pointerOver) {
         int wx = 0, wy = 0;

@@ -402,6 +402,54 @@ TEST_F(DisplayBlit, WindowComesBackWhereItWasOrCentredAfterAFullScreenStart)
     EXPECT_EQ(placeOf(), std::vector<int>({316, 262, 640, 480})) << "the place is kept from then on";
 }
 
+// A window manager frames the window with a title bar of 20 pixels and
+// borders of 1, and reports its frame again only some time after the window
+// left full screen: every trip to full screen and back still brings the
+// client area back to its place.
+TEST_F(DisplayBlit, FramedWindowComesBackToItsPlaceAfterEveryTripToFullScreen)
+{
+    auto placeOf = [] {
+        win::Rect r;
+        EXPECT_TRUE(win::GetWindowRect(GameWindow, r));
+        return std::vector<int>{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    };
+    auto clientOf = [this] {
+        const win::Point shown = win::TestDesktop.clientPlace, kept = ClientOrigin();
+        win::Rect client;
+        EXPECT_TRUE(win::GetClientRect(GameWindow, client));
+        return std::vector<int>{shown.x, shown.y, kept.x, kept.y, client.right, client.bottom};
+    };
+    // Framed when it is first shown: the frame's corner at the window's
+    // place, the client area inside it.
+    win::TestDesktop.frame = win::Rect{1, 20, 1, 1};
+    win::TestDesktop.frameReported = false;
+    ASSERT_TRUE(Start(1, 0));
+    win::TestDesktop.frameReported = true;
+    const std::vector<int> client{317, 282, 317, 282, 640, 480};
+    ASSERT_EQ(clientOf(), client);
+    ASSERT_EQ(placeOf(), std::vector<int>({316, 262, 642, 501}));
+
+    for (int trip = 1; trip <= 5; ++trip) {
+        SCOPED_TRACE(testing::Message() << "trip " << trip);
+        SetWindowedMode(0);
+        win::TestDesktop.frameReported = false;
+        SetWindowedMode(1);
+        EXPECT_EQ(clientOf(), client);
+        EXPECT_EQ(placeOf(), std::vector<int>({316, 262, 642, 501}));
+        // The window manager has framed the window again; the window moved.
+        win::TestDesktop.frameReported = true;
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_MOVED;
+        e.window.windowID = SDL_GetWindowID(win::SdlWindowOf(GameWindow));
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        win::Msg m;
+        win::PeekMessage(m, false);
+        EXPECT_EQ(clientOf(), client);
+        EXPECT_EQ(placeOf(), std::vector<int>({316, 262, 642, 501}));
+    }
+}
+
 TEST_F(DisplayBlit, RealWindowCoversTheDisplayInFullScreenAndComesBack)
 {
     // The SDL window itself, on the dummy driver's display.
