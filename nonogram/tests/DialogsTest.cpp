@@ -3,6 +3,7 @@
 // extension and folder, and the name kept from the last use.
 #include "TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -115,6 +116,49 @@ TEST(FileDialogs, QtDialogWithTheComponentsSettings)
     SetFileDialogHandler(previous);
 }
 
+// With OverwritePrompt, taking an existing file asks with the program's box
+// while the dialog is up: "no" keeps the dialog for another name, "yes" takes
+// the file.
+TEST(FileDialogs, SaveDialogAsksBeforeTakingAnExistingFile)
+{
+    TFileDialogHandler previous = SetFileDialogHandler(nullptr);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile existing(dir.filePath(QStringLiteral("B.PZM")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    TSaveDialog save;
+    save.setOverwritePrompt(true);
+    save.setFilter(QStringLiteral("Rastrikon|*.PZM"));
+    save.setDefaultExt(QStringLiteral("*.PZM"));
+    save.setInitialDir(dir.path());
+    // As the player types a name into the dialog's field and presses its
+    // button: a name typed anew also drops the file the last one picked in the
+    // list (which a field without the keyboard focus would not do).
+    auto choose = [](QFileDialog& d, const char* name) {
+        d.findChild<QAbstractItemView*>(QStringLiteral("listView"))->clearSelection();
+        d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromUtf8(name));
+        static_cast<QDialog&>(d).accept();
+    };
+
+    MessageBoxLog boxes({IDNO, IDYES});
+    WhenTheDialogIsUp([&](QFileDialog& d) {
+        choose(d, "B");
+        EXPECT_TRUE(d.isVisible()) << "answered no: the dialog stays";
+        choose(d, "new");
+    });
+    ASSERT_TRUE(save.Execute());
+    EXPECT_EQ(save.FileName, QDir(dir.path()).absoluteFilePath(QStringLiteral("new.PZM")));
+    ASSERT_EQ(boxes.Boxes.size(), 1u) << "a new name asks nothing";
+    EXPECT_EQ(boxes.Boxes[0].Text, QStringLiteral("Файл B.PZM уже существует.\nЗаменить его?"));
+
+    WhenTheDialogIsUp([&](QFileDialog& d) { choose(d, "B"); });
+    ASSERT_TRUE(save.Execute());
+    EXPECT_EQ(save.FileName, QDir(dir.path()).absoluteFilePath(QStringLiteral("B.PZM")));
+    EXPECT_EQ(boxes.Boxes.size(), 2u);
+    SetFileDialogHandler(previous);
+}
+
 TEST(FileDialogs, TheFormsDialogsAreHiddenComponents)
 {
     TForm1 form;
@@ -126,5 +170,8 @@ TEST(FileDialogs, TheFormsDialogsAreHiddenComponents)
         EXPECT_FALSE(dialog->isVisible()) << dialog->objectName().toStdString();
     EXPECT_EQ(form.OpenDialog2->Filter, QStringLiteral("Rastrikon|*.PZM"));
     EXPECT_TRUE(form.SaveDialog3->InitialDir.isEmpty());
+    EXPECT_TRUE(form.SaveDialog1->OverwritePrompt);
+    EXPECT_TRUE(form.SaveDialog2->OverwritePrompt);
+    EXPECT_FALSE(form.SaveDialog3->OverwritePrompt) << "the export replaces without a question";
     form.Hide();
 }

@@ -414,10 +414,69 @@ TEST_F(Files, SaveOverALongerFileLeavesExactlyTheNewBytes)
 {
     WriteAll(Path("game.pzm"), QByteArray(4000, 'x'));
     OpenGameInPlay();
+    MessageBoxLog boxes({IDYES});  // replace it
     FileDialogLog dialogs({Path("game.pzm")});
     form->N5Click();
+    EXPECT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(ReadAll(Path("game.pzm")), form->GameFileBytes());
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("game.pzm")});
+}
+
+// Choosing an existing game or crossword file asks before it is replaced:
+// "yes" replaces it, "no" leaves it as it was and the dialog stays for another
+// choice (here cancelled). A new name and the picture export ask nothing.
+TEST_F(Files, SavingOverAnExistingFileAsksFirst)
+{
+    struct Case {
+        const char* what;
+        Command save;
+        QString file;
+        int answer;     // to the question
+        bool replaced;
+        unsigned char saved;  // afterwards
+    } cases[] = {
+        {"game, no", [](TForm1& f) { f.N5Click(); }, QStringLiteral("old.pzm"), IDNO, false, 0},
+        {"game, yes", [](TForm1& f) { f.N5Click(); }, QStringLiteral("old.pzm"), IDYES, true, 1},
+        {"crossword, no", [](TForm1& f) { f.N8Click(); }, QStringLiteral("old.pzk"), IDNO, false, 0},
+        {"crossword, yes", [](TForm1& f) { f.N8Click(); }, QStringLiteral("old.pzk"), IDYES, true, 0},
+    };
+    const QByteArray old(100, 'o');
+    OpenGameInPlay();
+    for (const Case& k : cases) {
+        WriteAll(Path(k.file), old);
+        form->Saved = 0;
+        MessageBoxLog boxes({k.answer});
+        FileDialogLog dialogs({Path(k.file), QString()});
+        k.save(*form);
+        ASSERT_EQ(boxes.Boxes.size(), 1u) << k.what;
+        EXPECT_EQ(boxes.Boxes[0].Text,
+                  QStringLiteral("Файл %1 уже существует.\nЗаменить его?").arg(k.file));
+        EXPECT_EQ(boxes.Boxes[0].Caption, QStringLiteral("Внимание!"));
+        EXPECT_EQ(boxes.Boxes[0].Flags & 0x0F, MB_YESNO);
+        const QByteArray now = ReadAll(Path(k.file));
+        if (k.replaced) {
+            EXPECT_NE(now, old) << k.what;
+            EXPECT_EQ(now, k.file.endsWith(QStringLiteral(".pzm")) ? form->GameFileBytes()
+                                                                   : form->CrosswordFileBytes());
+            EXPECT_EQ(dialogs.Requests.size(), 1u) << k.what;
+        } else {
+            EXPECT_EQ(now, old) << k.what;
+            ASSERT_EQ(dialogs.Requests.size(), 2u) << k.what << ": the dialog stays";
+            EXPECT_EQ(dialogs.Requests[1].FileName, Path(k.file)) << k.what;
+        }
+        EXPECT_EQ(form->Saved, k.saved) << k.what;
+    }
+
+    // A new name asks nothing, and neither does the export over a picture.
+    WriteAll(Path("old.bmp"), old);
+    MessageBoxLog boxes;  // the export's success box
+    FileDialogLog dialogs({Path("new.pzm"), Path("old.bmp")});
+    form->N5Click();
+    EXPECT_TRUE(boxes.Boxes.empty());
+    form->BMP1Click();
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_TRUE(boxes.Boxes[0].ApplicationBox) << "only the success box";
+    EXPECT_NE(ReadAll(Path("old.bmp")), old);
 }
 
 TEST_F(Files, FailedSaveKeepsTheOldFileAndSaved)
@@ -445,12 +504,12 @@ TEST_F(Files, FailedSaveKeepsTheOldFileAndSaved)
         }
         {
             // The disk fills up part way: the old file stays whole.
-            MessageBoxLog boxes;
+            MessageBoxLog boxes({IDYES});  // replace it
             FileDialogLog dialogs({Path(k.file)});
             FileSizeLimit limit(k.room);
             k.save(*form);
-            ASSERT_EQ(boxes.Boxes.size(), 1u);
-            EXPECT_EQ(boxes.Boxes[0].Text, SaveError);
+            ASSERT_EQ(boxes.Boxes.size(), 2u);
+            EXPECT_EQ(boxes.Boxes[1].Text, SaveError);
         }
         EXPECT_EQ(ReadAll(Path(k.file)), old);
         EXPECT_EQ(form->Saved, 0);
@@ -514,13 +573,14 @@ TEST_F(Files, DialogsOfTheCommands)
     };
     Open({"#."});
     for (const Case& k : cases) {
-        FileDialogLog dialogs({Path("first"), QString()});
+        const QString first = Path(QStringLiteral("first-") + QString::fromUtf8(k.dialog));
+        FileDialogLog dialogs({first, QString()});
         MessageBoxLog boxes;  // the export's success box
         for (int use = 0; use < 2; ++use) {
             try {
                 k.command(*form);
             } catch (const Exception&) {
-                // "first" holds a crossword, not a picture
+                // the picture to import does not exist
             }
         }
         ASSERT_EQ(dialogs.Requests.size(), 2u) << k.dialog;
@@ -531,7 +591,7 @@ TEST_F(Files, DialogsOfTheCommands)
             EXPECT_EQ(r.DefaultExt, QString::fromUtf8(k.defaultExt)) << k.dialog;
             EXPECT_EQ(r.InitialDir, QString::fromUtf8(k.initialDir)) << k.dialog;
         }
-        EXPECT_EQ(dialogs.Requests[1].FileName, Path("first")) << k.dialog;
+        EXPECT_EQ(dialogs.Requests[1].FileName, first) << k.dialog;
         form->Saved = 1;
     }
 }

@@ -158,6 +158,43 @@ void StandAboveOwner(QDialog& dialog)
         }
 }
 
+// Whether a name chosen to save under may be taken: a name that holds no
+// file may (a device is written into, a folder is opened); an existing file
+// only when the user says so.
+bool MayReplace(const QString& fileName)
+{
+    const QFileInfo file(fileName);
+    if (!file.isFile())
+        return true;
+    const QString text =
+        QStringLiteral("Файл %1 уже существует.\nЗаменить его?").arg(file.fileName());
+    return ShowMessageBox({text, QStringLiteral("Внимание!"), MB_YESNO | MB_ICONWARNING, false})
+        == IDYES;
+}
+
+// Qt's file dialog, asking before it takes an existing file when it should;
+// answered "no", it stays up for another choice.
+class FileDialog : public QFileDialog {
+public:
+    FileDialog(QWidget* owner, const QString& caption, bool asksBeforeReplacing)
+        : QFileDialog(owner, caption), AsksBeforeReplacing(asksBeforeReplacing)
+    {
+    }
+
+    void accept() override
+    {
+        if (AsksBeforeReplacing) {
+            const QStringList chosen = selectedFiles();
+            if (!chosen.isEmpty() && !MayReplace(chosen.front()))
+                return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool AsksBeforeReplacing;
+};
+
 } // namespace
 
 TFileDialogHandler SetFileDialogHandler(TFileDialogHandler handler)
@@ -197,10 +234,15 @@ TOpenDialog::TOpenDialog(QWidget* parent) : QWidget(parent)
 bool TOpenDialog::Execute()
 {
     const TFileDialogKind kind = Kind();
+    const bool asks = kind == fdSave && AsksBeforeReplacing();
     if (FileHandler()) {
         TFileDialogRequest request{kind, objectName(), Filter, DefaultExt, InitialDir, FileName};
-        if (!FileHandler()(request) || request.FileName.isEmpty())
-            return false;
+        for (;;) {
+            if (!FileHandler()(request) || request.FileName.isEmpty())
+                return false;
+            if (!asks || MayReplace(request.FileName))
+                break;
+        }
         FileName = request.FileName;
         return true;
     }
@@ -210,13 +252,14 @@ bool TOpenDialog::Execute()
     if (caption.isEmpty())
         caption = kind == fdSave ? QStringLiteral("Сохранить как") : QStringLiteral("Открыть");
     QWidget* owner = DialogOwner(this);
-    QFileDialog dialog(owner, caption);
+    FileDialog dialog(owner, caption, asks);
     StandAboveOwner(dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::ApplicationModal);
     if (kind == fdSave) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        // The question, when there is one, is the program's own box.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     } else {
         // Any name is taken: a typed name finds its file whatever the case of

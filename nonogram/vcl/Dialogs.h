@@ -60,7 +60,9 @@ int MessageBox(const QString& text, const QString& caption, unsigned flags = MB_
 // A test chooses through SetFileDialogHandler: every Execute then hands its
 // request to the handler instead of showing a dialog; the handler puts the
 // chosen name into the request's FileName and answers true, or answers false
-// for a cancelled dialog.
+// for a cancelled dialog. A save dialog that asks before replacing a file asks
+// with a message box, also of a handler's choice; answered "no", the dialog
+// stays for another choice (the handler is asked again).
 
 enum TFileDialogKind { fdOpen, fdSave };
 
@@ -105,17 +107,24 @@ public:
 
 protected:
     virtual TFileDialogKind Kind() const { return fdOpen; }
+    virtual bool AsksBeforeReplacing() const { return false; }
 };
 
-// Asks for a name to save under; an existing file is replaced without a question.
+// Asks for a name to save under. Choosing an existing file replaces it without
+// a question, unless OverwritePrompt is set: then a box asks first.
 class TSaveDialog : public TOpenDialog {
     Q_OBJECT
+    Q_PROPERTY(bool OverwritePrompt MEMBER OverwritePrompt WRITE setOverwritePrompt)
 
 public:
     explicit TSaveDialog(QWidget* parent = nullptr) : TOpenDialog(parent) {}
 
+    bool OverwritePrompt = false;
+    void setOverwritePrompt(bool on) { OverwritePrompt = on; }
+
 protected:
     TFileDialogKind Kind() const override { return fdSave; }
+    bool AsksBeforeReplacing() const override { return OverwritePrompt; }
 };
 
 // The printer set-up: printer, paper and orientation of the program's printer
