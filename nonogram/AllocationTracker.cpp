@@ -3,10 +3,12 @@
 #include <QtGlobal>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <link.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -230,17 +232,41 @@ const BlockHeader* HeaderOf(const void* block)
     return static_cast<const BlockHeader*>(block) - 1;
 }
 
+// Writes everything or reports a short write, retrying what a signal cut off.
+static bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 bool WriteMemoryLog(const char* path)
 {
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The report goes to a new file beside the old one and is renamed over it,
+    // so a full disk leaves the last complete report in place.
+    char temp[4096];
+    const int tn = std::snprintf(temp, sizeof temp, "%s.tmp", path);
+    if (tn <= 0 || static_cast<std::size_t>(tn) >= sizeof temp)
+        return false;
+    int fd = ::open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
+    struct stat old;
+    if (::stat(path, &old) == 0 && S_ISREG(old.st_mode))
+        (void)::fchmod(fd, old.st_mode & 07777);
     static const char header[] = "    size | line | file\n"
                                  "---------+------+----------\n";
-    ssize_t ignored = ::write(fd, header, sizeof header - 1);
+    bool written = WriteAll(fd, header, sizeof header - 1);
     {
         std::lock_guard<std::mutex> guard(ListLock);
-        for (const BlockHeader* h = LiveBlocks.Next; h; h = h->Next) {
+        for (const BlockHeader* h = LiveBlocks.Next; h && written; h = h->Next) {
             // One line holds at most 1024 characters; a long file text is cut so
             // that the line still ends with its line feed.
             char line[1025];
@@ -248,11 +274,14 @@ bool WriteMemoryLog(const char* path)
                                   static_cast<int>(h->Size), static_cast<int>(h->Line),
                                   h->File ? h->File : "");
             if (n > 0)
-                ignored = ::write(fd, line, std::strlen(line));
+                written = WriteAll(fd, line, std::strlen(line));
         }
     }
-    (void)ignored;
-    ::close(fd);
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temp, path) != 0) {
+        ::unlink(temp);
+        return false;
+    }
     return true;
 }
 

@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -203,6 +207,54 @@ TEST(Tracker, ReportFormat)
     EXPECT_FALSE(WriteMemoryLog(dir.filePath(QStringLiteral("no/such/dir/memory.log"))
                                     .toLocal8Bit()
                                     .constData()));
+}
+
+// A report the disk cuts short leaves the last whole report in place, and a
+// replaced report keeps the permissions of the old one.
+TEST(Tracker, ReportReplacesTheOldOneWholeOrNotAtAll)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString logPath = dir.filePath(QStringLiteral("memory.log"));
+    const QByteArray path = logPath.toLocal8Bit();
+    {
+        QFile old(logPath);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old report\n");
+    }
+    ASSERT_EQ(::chmod(path.constData(), 0640), 0);
+
+    std::vector<void*> blocks;
+    for (int i = 0; i < 20; ++i)
+        blocks.push_back(TrackedAlloc(8, "Unit1.cpp", 100 + i));
+
+    // A file size limit stands for a full disk: writes past it fail.
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+    struct rlimit oldLimit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    struct rlimit small = oldLimit;
+    small.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool cutShort = WriteMemoryLog(path.constData());
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_FALSE(cutShort);
+    EXPECT_EQ(ReadFile(logPath), "old report\n");
+    EXPECT_FALSE(QFile::exists(logPath + QStringLiteral(".tmp")));
+
+    ASSERT_TRUE(WriteMemoryLog(path.constData()));
+    for (void* b : blocks)
+        TrackedFree(b);
+    const std::string log = ReadFile(logPath);
+    EXPECT_NE(log.find("  119 | Unit1.cpp\n"), std::string::npos);
+    EXPECT_NE(log.find("  100 | Unit1.cpp\n"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_FALSE(QFile::exists(logPath + QStringLiteral(".tmp")));
 }
 
 struct ProbeCase {
