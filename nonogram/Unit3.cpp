@@ -5,6 +5,10 @@
 #include "Unit1.h"
 #include "vcl/Dialogs.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 TForm3* Form3 = nullptr;
 
 namespace {
@@ -47,6 +51,14 @@ int PercentFactorTenths(TDifficulty difficulty)
 {
     static const int tenths[] = {5, 8, 10, 20, 30};
     return tenths[difficulty];
+}
+
+// The percentage of a size of n cells: n x 0.0016 x 100 x factor, rounded
+// with halves up; in whole numbers (the product never ends in exactly one half).
+QString PercentText(int n, TDifficulty difficulty)
+{
+    const int percent = (n * 16 * PercentFactorTenths(difficulty) + 500) / 1000;
+    return QString::number(percent) + QLatin1Char('%');
 }
 
 } // namespace
@@ -99,10 +111,22 @@ QString DifficultyPercentText(const QString& widthText, const QString& heightTex
     const int w = LeadingNumber(widthText), h = LeadingNumber(heightText);
     if (!SizeInRange(w) || !SizeInRange(h))
         return QStringLiteral("0%");
-    // W x H x 0.0016 x 100 x factor, rounded with halves up; in whole numbers
-    // (the product never ends in exactly one half).
-    const int percent = (w * h * 16 * PercentFactorTenths(difficulty) + 500) / 1000;
-    return QString::number(percent) + QLatin1Char('%');
+    return PercentText(w * h, difficulty);
+}
+
+const QStringList& DifficultyPercentTexts()
+{
+    static const QStringList texts = [] {
+        QSet<QString> seen{QStringLiteral("0%")};
+        for (int d = dfVeryEasy; d <= dfVeryHard; ++d)
+            for (int w = MinGeneratedSide; w <= MaxGeneratedSide; ++w)
+                for (int h = w; h <= MaxGeneratedSide; ++h)
+                    seen.insert(PercentText(w * h, TDifficulty(d)));
+        QStringList list(seen.begin(), seen.end());
+        list.sort();
+        return list;
+    }();
+    return texts;
 }
 
 // ---- the generator ----------------------------------------------------------
@@ -296,6 +320,13 @@ bool TPuzzleGenerator::Generate(int width, int height)
 TForm3::TForm3(QWidget* parent) : TForm(parent)
 {
     setupUi(this);
+    // The difficulty field is wide enough for the widest figure it can show,
+    // growing to the left of its right edge.
+    const QRect place = Edit3->geometry();
+    int width = place.width();
+    for (const QString& text : DifficultyPercentTexts())
+        width = std::max(width, Edit3->WidthToShow(text));
+    Edit3->setGeometry(place.right() + 1 - width, place.y(), width, place.height());
 }
 
 TForm3::~TForm3() = default;

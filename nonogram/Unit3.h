@@ -39,6 +39,8 @@ TGenerationPlan PlanGeneration(int width, int height, TGenerationAlgorithm algor
 // size is outside 5..128.
 QString DifficultyPercentText(const QString& widthText, const QString& heightText,
                               TDifficulty difficulty);
+// Every text that can stand in the difficulty field, each once.
+const QStringList& DifficultyPercentTexts();
 
 // The generation itself, without the dialog.
 class TPuzzleGenerator {

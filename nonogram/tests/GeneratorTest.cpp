@@ -290,8 +290,8 @@ TEST(GeneratorRules, GeneratedPicturesHaveTheSizeAndTwoColours)
             }
 }
 
-// A percentage longer than its narrow field shows from its first digit, as
-// "78" alone would show in a field of the same kind.
+// A percentage shows from its first digit, as "78" alone would show in a
+// field of the same kind.
 TEST_F(GeneratorDialog, LongPercentageShowsFromItsFirstDigit)
 {
     dialog->Show();
@@ -309,6 +309,60 @@ TEST_F(GeneratorDialog, LongPercentageShowsFromItsFirstDigit)
     ASSERT_LT(digits, shown.width() / 2);
     EXPECT_EQ(shown.copy(0, 0, digits + 2, shown.height()),
               expected.copy(0, 0, digits + 2, expected.height()));
+    dialog->Hide();
+}
+
+// The widest figure the field can get, in the field's own font, shows whole:
+// as a field three times as wide shows it, and in the field's place, which
+// stays inside the dialog with its right edge where the description puts it.
+TEST_F(GeneratorDialog, DifficultyFieldShowsItsWidestFigureWhole)
+{
+    const QFontMetrics metrics(dialog->Edit3->font());
+    struct Widest {
+        QString text;
+        int w, h, d;
+    } widest{QString(), 0, 0, 0};
+    for (int d = dfVeryEasy; d <= dfVeryHard; ++d)
+        for (int w = 5; w <= 128; ++w)
+            for (int h = 5; h <= 128; ++h) {
+                const QString text = DifficultyPercentText(QString::number(w), QString::number(h),
+                                                           TDifficulty(d));
+                if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest.text))
+                    widest = {text, w, h, d};
+            }
+    EXPECT_GE(metrics.horizontalAdvance(widest.text),
+              metrics.horizontalAdvance(QStringLiteral("7864%")));
+
+    dialog->Show();
+    Sizes(QString::number(widest.w).toUtf8(), QString::number(widest.h).toUtf8());
+    TRadioButton* buttons[] = {dialog->RadioButton5, dialog->RadioButton1, dialog->RadioButton2,
+                               dialog->RadioButton3, dialog->RadioButton4};
+    buttons[widest.d]->click();
+    ASSERT_EQ(dialog->Edit3->Text(), widest.text);
+
+    const QRect place = dialog->Edit3->geometry();
+    TEdit wide(dialog->Edit3->parentWidget());
+    wide.setGeometry(place.x(), place.y(), 3 * place.width(), place.height());
+    wide.setFont(dialog->Edit3->font());
+    wide.setReadOnly(true);
+    wide.SetText(widest.text);
+    const QImage shown = dialog->Edit3->grab().toImage();
+    const QImage whole = wide.grab().toImage();
+    // The text ends before the field's right frame (and its rounded corners),
+    // and up to there the field shows what the wide one shows.
+    const int inside = shown.width() - 3;
+    const QRgb paper = whole.pixel(whole.width() - 4, whole.height() / 2);
+    int inkEnd = 0;
+    for (int x = 0; x < whole.width() - 3; ++x)
+        for (int y = 2; y < whole.height() - 2; ++y)
+            if (whole.pixel(x, y) != paper)
+                inkEnd = x + 1;
+    EXPECT_LE(inkEnd, inside) << widest.text.toStdString() << " in a field " << place.width()
+                              << " pixels wide";
+    EXPECT_EQ(shown.copy(0, 0, inside, shown.height()), whole.copy(0, 0, inside, whole.height()));
+    EXPECT_EQ(place.right(), 144 + 33 - 1);
+    EXPECT_GE(place.left(), 0);
+    EXPECT_EQ(place.size().height(), 21);
     dialog->Hide();
 }
 

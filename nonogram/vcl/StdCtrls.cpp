@@ -8,6 +8,14 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
     connect(this, &QLineEdit::textChanged, this, [this] { emit OnChange(); });
 }
 
+int TEdit::WidthToShow(const QString& text) const
+{
+    // Qt's size hint is the room of 17 'x' with the frame and margins.
+    const QFontMetrics metrics(font());
+    return sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'))
+         + metrics.horizontalAdvance(text);
+}
+
 TRadioButton::TRadioButton(QWidget* parent) : QRadioButton(parent)
 {
     connect(this, &QAbstractButton::toggled, this, [this](bool on) {

@@ -29,6 +29,9 @@ public:
         setText(s);
         setCursorPosition(0);
     }
+    // The width at which the field shows the text whole: the text in the
+    // field's font with the field's frame and margins around it.
+    int WidthToShow(const QString& text) const;
 
 signals:
     void OnChange();
