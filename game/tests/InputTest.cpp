@@ -315,35 +315,31 @@ TEST_F(InputTest, APressAndAReleaseInOnePassAreAPressThenARelease)
         {"left", LeftDownCount, LeftUpCount, LeftButtonDown, LeftPressed, LeftReleased},
         {"right", RightDownCount, RightUpCount, RightButtonDown, RightPressed, RightReleased},
     };
-    auto expect = [](const Button& b, int32_t down, int32_t pressed, int32_t released, const char* when) {
-        EXPECT_EQ(b.down, down) << b.name << ", " << when;
-        EXPECT_EQ(b.pressed, pressed) << b.name << ", " << when;
-        EXPECT_EQ(b.released, released) << b.name << ", " << when;
+    // The messages of each pass and the state and edges they give.
+    struct Pass {
+        int32_t downs, ups;
+        int32_t down, pressed, released;
+        const char* what;
     };
-    for (const Button& b : buttons) {
-        // A tap: both messages at once.
-        b.downs = b.ups = 1;
-        MousePass();
-        expect(b, 1, 1, 0, "tap");
-        MousePass();
-        expect(b, 0, 0, 1, "the pass after the tap");
-        MousePass();
-        expect(b, 0, 0, 0, "then");
-        // Held, a release and a press in one pass: a release, then a press.
-        b.downs = 1;
-        MousePass();
-        expect(b, 1, 1, 0, "press");
-        b.downs = b.ups = 1;
-        MousePass();
-        expect(b, 0, 0, 1, "release and press");
-        MousePass();
-        expect(b, 1, 1, 0, "the pass after");
-        MousePass();
-        expect(b, 1, 0, 0, "held");
-        b.ups = 1;
-        MousePass();
-        expect(b, 0, 0, 1, "release");
-    }
+    const Pass passes[] = {
+        {1, 1, 1, 1, 0, "a tap: both messages at once"},
+        {0, 0, 0, 0, 1, "the pass after the tap"},
+        {0, 0, 0, 0, 0, "then"},
+        {1, 0, 1, 1, 0, "a press"},
+        {1, 1, 0, 0, 1, "held, a release and a press at once"},
+        {0, 0, 1, 1, 0, "the pass after them"},
+        {0, 0, 1, 0, 0, "held"},
+        {0, 1, 0, 0, 1, "a release"},
+    };
+    for (const Button& b : buttons)
+        for (const Pass& p : passes) {
+            b.downs = p.downs;
+            b.ups = p.ups;
+            MousePass();
+            EXPECT_EQ(b.down, p.down) << b.name << ", " << p.what;
+            EXPECT_EQ(b.pressed, p.pressed) << b.name << ", " << p.what;
+            EXPECT_EQ(b.released, p.released) << b.name << ", " << p.what;
+        }
     // More of one than of the other: the last one counts.
     LeftDownCount = 1;
     MousePass();
@@ -417,6 +413,16 @@ TEST_F(InputTest, FullScreenMotionIsRelativeAndThePointerComesBackToTheCentre)
     EXPECT_EQ(TestPointer.warps, 0);
 }
 
+// One pass of the input as the main loop runs it.
+void InputPass(int32_t ms = 0)
+{
+    AdvanceTestClock(ms);
+    ReadMouse();
+    MouseTraceProc();
+    KeyboardProc();
+    UpdateCursorCell();
+}
+
 class WindowMouseTest : public DisplayTest {
 protected:
     void SetUp() override
@@ -426,6 +432,17 @@ protected:
         TestPointer = TestMouseState{};
         win::SetMouseSource(TestMouse);
         origin = ClientOrigin();
+    }
+    // The game screen, the cursor shown, the pointer read at (x, y) of the
+    // window.
+    void OnTheGameAt(int x, int y)
+    {
+        ScreenId = ScreenGame;
+        CursorVisible = 1;
+        TestPointer.at = win::Point{origin.x + x, origin.y + y};
+        InputPass();
+        ASSERT_EQ(CursorPos.x, x);
+        ASSERT_EQ(CursorPos.y, y);
     }
     win::Point origin;
 };
@@ -483,23 +500,9 @@ TEST_F(WindowMouseTest, InAWindowTheCursorFollowsThePointerOverTheWindowOnly)
     EXPECT_EQ(CursorJumpPending, 0);
 }
 
-// One pass of the input as the main loop runs it.
-void InputPass(int32_t ms = 0)
-{
-    AdvanceTestClock(ms);
-    ReadMouse();
-    MouseTraceProc();
-    KeyboardProc();
-    UpdateCursorCell();
-}
-
 TEST_F(WindowMouseTest, AnArrowKeyMovesThePointerWithTheCursor)
 {
-    ScreenId = ScreenGame;
-    CursorVisible = 1;
-    TestPointer.at = win::Point{origin.x + 320, origin.y + 240};
-    InputPass();
-    ASSERT_EQ(CursorPos.x, 320);
+    OnTheGameAt(320, 240);
     struct Step {
         int32_t vk;
         int x, y;
@@ -529,11 +532,7 @@ TEST_F(WindowMouseTest, AnArrowKeyMovesThePointerWithTheCursor)
 
 TEST_F(WindowMouseTest, ARecordingMovesTheCursorAsItsPlaybackWill)
 {
-    ScreenId = ScreenGame;
-    CursorVisible = 1;
-    TestPointer.at = win::Point{origin.x + 300, origin.y + 200};
-    InputPass();
-    ASSERT_EQ(CursorPos.x, 300);
+    OnTheGameAt(300, 200);
     StartDemo(DemoRecording);
     InputPass(25);
     // The playback starts in the top left corner: the pointer goes there.
