@@ -19,6 +19,7 @@
 #include "render/Text.h"
 #include "ui/Input.h"
 #include "ui/RulesHelp.h"
+#include "ui/SideMenus.h"
 
 namespace {
 
@@ -463,6 +464,15 @@ protected:
     int32_t length = 0;
 };
 
+// A page's title: its first row that is not blank.
+std::string PageTitle(int page)
+{
+    for (const Record& r : PageRecords(page))
+        if (r.kind == ' ' && r.text.find_first_not_of(' ') != std::string::npos)
+            return r.text;
+    return "";
+}
+
 // The first number after "Page " in a text, 0 for none.
 int PageNumber(const std::string& text)
 {
@@ -524,12 +534,7 @@ TEST_F(ShippedHelp, TheFirstPageLeadsToEveryLevel)
                 page = PageNumber(contents[i - 1].text);
         ASSERT_GE(page, 2) << level;
         ASSERT_LE(page, HelpPageCount) << level;
-        std::string title;
-        for (const Record& r : PageRecords(page - 1))
-            if (r.kind == ' ' && r.text.find_first_not_of(' ') != std::string::npos) {
-                title = r.text;
-                break;
-            }
+        const std::string title = PageTitle(page - 1);
         std::string upper = level;
         for (char& c : upper)
             c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -543,6 +548,25 @@ TEST_F(ShippedHelp, TheFirstPageLeadsToEveryLevel)
             found = found || r.text.find(tag) != std::string::npos;
         EXPECT_TRUE(found) << tag;
     }
+}
+
+TEST_F(ShippedHelp, TheSideMenusPageNamesEveryItemOfBothSizes)
+{
+    int page = 0;
+    while (page < HelpPageCount && PageTitle(page).find("  SIDE MENUS") != 0)
+        ++page;
+    ASSERT_LT(page, HelpPageCount);
+    std::string text;
+    for (const Record& r : PageRecords(page))
+        text += r.text + "\n";
+    for (const auto& size : SideMenuLayout)
+        for (const auto& panel : size)
+            for (const SideMenuRow& row : panel) {
+                const std::string item(row.item.text, strnlen(row.item.text, SideItemTextSize));
+                if (!item.empty()) {
+                    EXPECT_NE(text.find(item), std::string::npos) << item;
+                }
+            }
 }
 
 TEST_F(ShippedHelp, EveryPictureIsInTheDataTree)
