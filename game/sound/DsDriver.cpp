@@ -25,7 +25,6 @@ int32_t SubTickCounter = 0;
 namespace {
 
 constexpr uint32_t LoopTailBytes = LoopUnrollSamples * 2;
-constexpr uint32_t WrapMargin = LoopUnrollSamples / 2;
 
 bool Looping(const DsVoice& v) { return (v.flags & SF_LOOP) != 0; }
 
@@ -78,15 +77,20 @@ void StartVoice(DsVoice& v)
     v.appliedPan = SettingToApply;
 }
 
-// Sub-tick 0 after the player's tick: looping voices near the end of their
-// tail are marked for a wrap, and hardware voices about to restart are
-// silenced first.
+// Sub-tick 0 after the player's tick: looping voices that could reach the
+// end of their tail before the next check has been carried out are marked
+// for a wrap, and hardware voices about to restart are silenced first.
 void MarkWrapsAndRestarts()
 {
+    // A tempo the player has just asked for is taken up at the next
+    // sub-tick; the slower of the two decides how far a voice may run.
+    const int32_t bpm = std::min<int32_t>(ProgrammedBpm, md_bpm);
     for (DsVoice& v : DsVoices) {
-        if (v.buffer == 0)
+        if (v.buffer == 0 || !Looping(v))
             continue;
-        if (Looping(v) && ds::GetPosition(v.buffer) / 2 > v.loopEnd + WrapMargin) {
+        // The rate it plays at now or from the next sub-tick on.
+        const uint32_t reach = WrapReachSamples(std::max(v.frequency, v.appliedFrequency), bpm);
+        if (ds::GetPosition(v.buffer) / 2 + uint64_t(reach) > uint64_t(v.loopEnd) + LoopUnrollSamples) {
             if (!(v.state & VoiceSoftware))
                 ds::SetVolume(v.buffer, ds::VolumeSilent);
             v.state |= VoiceWrap;
@@ -426,7 +430,7 @@ void ProgramTimer(double periodMs)
 void SetTimerBpm(int32_t bpm)
 {
     bpm = std::clamp(bpm, MikmodTempoMin, MikmodTempoMax);
-    ProgramTimer(125000.0 / (SubTicksPerTick * bpm * 50));
+    ProgramTimer(SubTickMs(bpm));
 }
 
 void MusicTimerCallback(uint32_t, void*)
@@ -455,6 +459,14 @@ void DsSubTick()
         std::lock_guard<std::mutex> lock(DsVoiceLock);
         ApplyVoices();
     }
+}
+
+uint32_t WrapReachSamples(uint32_t hz, int32_t bpm)
+{
+    // The rate as the device plays it.
+    const uint32_t rate = hz == 0 ? uint32_t(ds::DeviceRate) : std::clamp(hz, ds::FrequencyMin, ds::FrequencyMax);
+    const double ms = WrapReachMs(SubTickMs(std::clamp(bpm, MikmodTempoMin, MikmodTempoMax)));
+    return uint32_t(std::ceil(rate * ms / 1000.0));
 }
 
 int32_t Log2Hundredths(double x) { return int32_t(std::trunc(1666.6666666666667 * std::log2(x))); }

@@ -22,8 +22,20 @@ extern MDRIVER DirectSoundDriver;
 
 constexpr int32_t DsVoiceCount = 32;
 constexpr int32_t DsSampleHandles = 128;
-constexpr uint32_t LoopUnrollSamples = 6144;
 constexpr int32_t SubTicksPerTick = 3;
+
+// Milliseconds from one sub-tick to the next at a tempo of the library's
+// range.
+constexpr double SubTickMs(int32_t bpm) { return 2500.0 / (SubTicksPerTick * bpm); }
+// The longest a looping voice may play from a wrap check that leaves it
+// alone to the wrap after the next check: a tick and a sub-tick, one more
+// sub-tick for a timer callback that runs none, and the device's mixing
+// ahead of the play position it reports.
+constexpr double WrapReachMs(double subTickMs) { return (SubTicksPerTick + 2) * subTickMs + 20.0; }
+// A looping sample's buffer repeats its loop body this far behind the loop
+// end: enough for the fastest rate the device plays at the slowest tempo.
+constexpr uint32_t LoopUnrollSamples = 32768;
+static_assert(LoopUnrollSamples > ds::FrequencyMax * WrapReachMs(SubTickMs(MikmodTempoMin)) / 1000.0);
 
 // DsVoice::state bits.
 constexpr uint8_t VoiceDuplicate = 1;  // the buffer is a duplicate owned by the voice
@@ -97,6 +109,11 @@ void ProgramTimer(double periodMs);
 void SetTimerBpm(int32_t bpm);
 void MusicTimerCallback(uint32_t id, void* user);
 void DsSubTick();
+
+// The samples a voice at hz may play, at tempo bpm, within WrapReachMs:
+// a looping voice is put back into its loop once it is closer than this to
+// the end of its buffer.
+uint32_t WrapReachSamples(uint32_t hz, int32_t bpm);
 
 int32_t Log2Hundredths(double x);
 int16_t VolumeToAttenuation(int32_t v);

@@ -453,7 +453,7 @@ TEST_F(DsDriverTest, ALoopingVoiceIsPutBackIntoItsLoop)
 {
     ASSERT_EQ(DsInit(), 1);
     ASSERT_EQ(DsPlayStart(), 1);
-    // Loop 100..300; the tail repeats it for 6,144 samples behind 300.
+    // Loop 100..300; the tail repeats it behind 300.
     const int16_t h = Load(std::vector<int16_t>(400, 50), true, 100, 300);
     const ds::Buffer b = SoftwareSampleBuffer[h];
     DsVoiceSetFrequency(3, 44100);
@@ -461,44 +461,59 @@ TEST_F(DsDriverTest, ALoopingVoiceIsPutBackIntoItsLoop)
     SubTickTo(1);
     ASSERT_EQ(DsVoices[3].buffer, b);
 
-    // 3,072 samples past the loop end is not yet more than the margin.
-    Render(300 + 3072);
+    // Left alone while what it may play before the wrap after the next
+    // check still fits into the tail.
+    const uint32_t free = LoopUnrollSamples - WrapReachSamples(44100, 125);
+    Render(int32_t(300 + free));
     Record();
     SubTickTo(0);
     EXPECT_FALSE(DsVoices[3].state & VoiceWrap);
     SubTickTo(1);
     EXPECT_TRUE(calls.empty());
 
-    Render(1);  // now at 3,373
+    Render(1);
     SubTickTo(0);
     EXPECT_TRUE(DsVoices[3].state & VoiceWrap);
     EXPECT_TRUE(calls.empty());  // a software voice is not silenced
     SubTickTo(1);
-    // 100 + (3373 - 100) mod 200 = 173.
-    EXPECT_EQ(calls, (std::vector<DeviceCall>{{Call::SetPosition, b, 346}}));
+    const uint32_t pos = 300 + free + 1;
+    EXPECT_EQ(calls, (std::vector<DeviceCall>{{Call::SetPosition, b, int64_t(2 * (100 + (pos - 100) % 200))}}));
     EXPECT_FALSE(DsVoices[3].state & VoiceWrap);
     EXPECT_TRUE(ds::IsPlaying(b));
 }
 
-TEST_F(DsDriverTest, ALoopedNoteDropsOutAtAVeryHighRate)
+TEST_F(DsDriverTest, ALoopedNoteSoundsOnAtEveryTempoAndRate)
 {
-    // Checked once a 20 ms tick, the wrap keeps up while a tick covers less
-    // than the tail's margin: not so at 200,000 Hz, where the voice runs off
-    // its buffer and ends.
+    // The slowest and fastest tempo against the slowest, a middle and the
+    // fastest rate the device plays: the looped note never leaves its loop,
+    // so every frame puts out the same level.
     const struct {
+        int32_t bpm;
         uint32_t hz;
-        bool playing;
-    } cases[] = {{44100, true}, {100000, true}, {200000, false}};
+    } cases[] = {{32, ds::FrequencyMin},      {32, 44100},  {32, 133808},  {32, ds::FrequencyMax},
+                 {80, 133808},               {125, 44100}, {255, 44100}, {255, ds::FrequencyMax}};
     ASSERT_EQ(DsInit(), 1);
-    ASSERT_EQ(DsPlayStart(), 1);
     const int16_t h = Load(std::vector<int16_t>(400, 50), true, 100, 300);
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bpm << " bpm, " << c.hz << " Hz");
+        ASSERT_EQ(DsPlayStart(), 1);
+        md_bpm = UWORD(c.bpm);
         DsVoiceSetFrequency(3, c.hz);
+        DsVoiceSetVolume(3, 256);
+        DsVoiceSetPanning(3, 128);
         DsVoicePlay(3, h, 0, 400, 100, 300, SF_LOOP);
         OfflineClock clock;
         std::vector<int16_t> pcm;
-        clock.Render(500, pcm);
-        EXPECT_EQ(DsVoices[3].buffer != 0, c.playing) << c.hz;
+        clock.Render(100, pcm);  // started, the tempo taken up
+        for (int check = 0; check < 40; ++check) {
+            pcm.clear();
+            clock.Render(100, pcm);
+            ASSERT_NE(DsVoices[3].buffer, 0) << check;
+            ASSERT_TRUE(ds::IsPlaying(DsVoices[3].buffer)) << check;
+            ASSERT_EQ(*std::min_element(pcm.begin(), pcm.end()), 16) << check;
+            ASSERT_EQ(*std::max_element(pcm.begin(), pcm.end()), 16) << check;
+        }
+        DsPlayStop();
     }
 }
 
