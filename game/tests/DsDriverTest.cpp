@@ -449,6 +449,51 @@ TEST_F(DsDriverTest, HardwareVoicesAreSilencedBeforeARestart)
     EXPECT_FALSE(DsVoices[1].state & VoiceSoftware);
 }
 
+TEST_F(DsDriverTest, ASecondStartOfAPlayingHardwareSampleNeedsAFreeHardwareBuffer)
+{
+    // The sample's hardware buffer plays on voice 0 when voice 1 starts the
+    // same sample: a hardware duplicate while a hardware buffer is free,
+    // else no hardware duplicate is asked for and the software buffer plays.
+    const struct {
+        int32_t hardwareBuffers;
+        bool duplicate;
+    } cases[] = {{2, true}, {1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hardwareBuffers);
+        ds::ResetSoundDeviceState();
+        ds::UseOfflineDevice(true);
+        ds::SetHardwareBufferCount(c.hardwareBuffers);
+        ASSERT_EQ(DsInit(), 1);
+        ASSERT_EQ(DsPlayStart(), 1);
+        const int16_t h = Load(std::vector<int16_t>(4000, 100));
+        const ds::Buffer hw = HardwareSampleBuffer[h];
+        ASSERT_NE(hw, 0);
+        DsVoicePlay(0, h, 0, 4000, 0, 0, 0);
+        SubTickTo(1);
+        ASSERT_EQ(DsVoices[0].buffer, hw);
+        EXPECT_EQ(ds::FreeHardwareBuffers(), c.hardwareBuffers - 1);
+
+        Record();
+        DsVoicePlay(1, h, 0, 4000, 0, 0, 0);
+        SubTickTo(1);
+        const bool askedForHardwareCopy = std::any_of(calls.begin(), calls.end(), [&](const DeviceCall& d) {
+            return d.call == Call::Duplicate && d.value == hw;
+        });
+        EXPECT_EQ(askedForHardwareCopy, c.duplicate);
+        if (c.duplicate) {
+            EXPECT_NE(DsVoices[1].buffer, hw);
+            EXPECT_EQ(DsVoices[1].state & (VoiceDuplicate | VoiceSoftware), VoiceDuplicate);
+        } else {
+            EXPECT_EQ(DsVoices[1].buffer, SoftwareSampleBuffer[h]);
+            EXPECT_EQ(DsVoices[1].state & (VoiceDuplicate | VoiceSoftware), VoiceSoftware);
+        }
+        EXPECT_TRUE(ds::IsPlaying(DsVoices[1].buffer));
+        ds::RecordCalls(nullptr);
+        DsPlayStop();
+        ResetDsDriverState();
+    }
+}
+
 TEST_F(DsDriverTest, ALoopingVoiceIsPutBackIntoItsLoop)
 {
     ASSERT_EQ(DsInit(), 1);
