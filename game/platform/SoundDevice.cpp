@@ -26,7 +26,11 @@ struct Slot {
 // The device lock guards everything below; the mixer holds it while mixing.
 std::mutex DeviceLock;
 Slot Slots[MaxBuffers];
-MixVoice Voices[MaxBuffers];
+// The buffers' voices, then the fades of stopped ones (each with the data
+// it plays, kept after it ends until its place is taken again).
+MixVoice Voices[MaxBuffers + MaxFades];
+SampleData FadeData[MaxFades];
+MixVoice* const Fades = Voices + MaxBuffers;
 bool Open = false;
 SDL_AudioDeviceID Device = 0;
 
@@ -101,7 +105,7 @@ void Change(Call call, Buffer buffer, int64_t value, Apply apply)
 
 void MixLocked(int16_t* out, int32_t frames)
 {
-    MixVoices(Voices, MaxBuffers, out, frames);
+    MixVoices(Voices, MaxBuffers + MaxFades, out, frames);
 }
 
 void AudioCallback(void*, Uint8* stream, int bytes)
@@ -169,8 +173,13 @@ void MixVoices(MixVoice* voices, int32_t count, int16_t* out, int32_t frames, in
                     v.gainLeft = std::abs(left - v.gainLeft) <= std::abs(stepLeft) ? left : v.gainLeft + stepLeft;
                     v.gainRight = std::abs(right - v.gainRight) <= std::abs(stepRight) ? right : v.gainRight + stepRight;
                 }
-                mix[f * 2] += s * v.gainLeft;
-                mix[f * 2 + 1] += s * v.gainRight;
+                const float faded = v.fadeLeft > 0 ? s * float(v.fadeLeft) / StopFadeFrames : s;
+                mix[f * 2] += faded * v.gainLeft;
+                mix[f * 2 + 1] += faded * v.gainRight;
+                if (v.fadeLeft > 0 && --v.fadeLeft == 0) {
+                    v.playing = false;
+                    break;
+                }
                 v.position += step;
                 if (v.position >= end) {
                     if (!v.looping) {
@@ -234,14 +243,18 @@ void CloseDevice()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     Slot released[MaxBuffers];
+    SampleData faded[MaxFades];
     {
         std::lock_guard<std::mutex> lock(DeviceLock);
         Open = false;
         for (int32_t i = 0; i < MaxBuffers; ++i) {
             released[i] = std::move(Slots[i]);
             Slots[i] = Slot{};
-            Voices[i] = MixVoice{};
         }
+        for (int32_t k = 0; k < MaxFades; ++k)
+            faded[k] = std::move(FadeData[k]);
+        for (MixVoice& v : Voices)
+            v = MixVoice{};
     }
 }
 
@@ -311,6 +324,29 @@ bool Play(Buffer buffer, bool looping)
 void Stop(Buffer buffer)
 {
     Change(Call::Stop, buffer, 0, [](MixVoice& v) { v.playing = false; });
+}
+
+void StopWithFade(Buffer buffer)
+{
+    SampleData ended[MaxFades];  // the data of fades that are over, freed after the lock is left
+    std::lock_guard<std::mutex> lock(DeviceLock);
+    Record(Call::StopWithFade, buffer, 0);
+    const int32_t i = SlotOf(buffer);
+    if (i < 0)
+        return;
+    int32_t free = -1;
+    for (int32_t k = 0; k < MaxFades; ++k)
+        if (!Fades[k].playing) {
+            ended[k] = std::move(FadeData[k]);
+            if (free < 0)
+                free = k;
+        }
+    if (Voices[i].playing && free >= 0) {
+        Fades[free] = Voices[i];
+        Fades[free].fadeLeft = StopFadeFrames;
+        FadeData[free] = Slots[i].data;
+    }
+    Voices[i].playing = false;
 }
 
 bool IsPlaying(Buffer buffer)

@@ -47,6 +47,11 @@ void ReleaseBuffer(Buffer buffer);
 
 bool Play(Buffer buffer, bool looping);
 void Stop(Buffer buffer);
+// Stops the buffer as Stop does, while what it played fades on to silence
+// over StopFadeFrames (5 ms) in the mixer, so that the stop does not click.
+// The fade keeps the buffer's data and settings of the moment: releasing
+// the buffer meanwhile does not cut it.
+void StopWithFade(Buffer buffer);
 bool IsPlaying(Buffer buffer);
 // The play position in bytes (two per sample). A buffer played to its end
 // stops with its position back at the start.
@@ -80,18 +85,26 @@ struct MixVoice {
     // of a sounding voice do not click. Unset, the first frame takes them.
     bool gainsSet = false;
     float gainLeft = 0, gainRight = 0;
+    // Frames of a fade to silence still to play (0: none); the voice stops
+    // when it ends.
+    int32_t fadeLeft = 0;
 };
 
 // Frames over which a change of volume or pan takes effect (1.45 ms).
 constexpr int32_t GainRampFrames = 64;
+// Frames over which a stop with a fade reaches silence (5 ms).
+constexpr int32_t StopFadeFrames = 220;
+// Fades the device plays at once; a stop with a fade beyond them is a stop.
+constexpr int32_t MaxFades = 64;
 
 // Mixes frames of stereo output (left, right interleaved) from the playing
 // voices and advances them: linear interpolation between neighbouring
 // samples (past the end comes the first sample of a looping voice, silence
 // otherwise), the volume's gain on both channels, the pan's gain on the far
 // channel (a change of either reached in equal steps over GainRampFrames),
-// sums rounded and clamped to 16 bits. A voice that runs off its
-// end stops with its position back at 0; a looping one wraps.
+// a fade to silence in equal steps over its frames, sums rounded and
+// clamped to 16 bits. A voice that runs off its end stops with its position
+// back at 0; a looping one wraps.
 void MixVoices(MixVoice* voices, int32_t count, int16_t* out, int32_t frames, int32_t rate = DeviceRate);
 
 // The linear gain of an attenuation in hundredths of a decibel (0 at or

@@ -62,7 +62,7 @@ void FailDeviceOpen(bool on);
 // How many hardware mixing buffers the device has (0 unless set).
 void SetHardwareBufferCount(int32_t count);
 
-enum class Call { Create, Duplicate, Release, Play, Stop, SetPosition, SetFrequency, SetVolume, SetPan };
+enum class Call { Create, Duplicate, Release, Play, Stop, StopWithFade, SetPosition, SetFrequency, SetVolume, SetPan };
 
 struct DeviceCall {
     Call call;

@@ -28,11 +28,14 @@ constexpr uint32_t LoopTailBytes = LoopUnrollSamples * 2;
 
 bool Looping(const DsVoice& v) { return (v.flags & SF_LOOP) != 0; }
 
-// Stops the voice's buffer and lets it go: released when the voice owns a
-// duplicate.
-void DropBuffer(DsVoice& v)
+// Stops the voice's buffer, at once or fading out, and lets it go:
+// released when the voice owns a duplicate.
+void DropBuffer(DsVoice& v, bool fade = false)
 {
-    ds::Stop(v.buffer);
+    if (fade)
+        ds::StopWithFade(v.buffer);
+    else
+        ds::Stop(v.buffer);
     if (v.state & VoiceDuplicate)
         ds::ReleaseBuffer(v.buffer);
     v.buffer = 0;
@@ -351,9 +354,11 @@ void DsPlayStop()
 {
     TimerEnd();
     std::lock_guard<std::mutex> lock(DsVoiceLock);
+    // The output stops for a song change or the end of the music: what
+    // still sounds fades out rather than being cut.
     for (DsVoice& v : DsVoices) {
         if (v.buffer != 0)
-            DropBuffer(v);
+            DropBuffer(v, true);
         v.state = 0;
     }
 }

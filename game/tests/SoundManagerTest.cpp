@@ -401,6 +401,45 @@ TEST_F(SoundManagerTest, TheStopButtonEndsTheMusicWithNoFollowUp)
     EXPECT_EQ(DsVoices[30].kick, 1);
 }
 
+TEST_F(SoundManagerTest, StoppingOrChangingTheSongFadesItsVoicesOutWithoutAStep)
+{
+    // A song of one held level, so that every step of the output is the
+    // stop's.
+    XmModule m = TinySong(64);
+    m.instruments[0].samples[0].data.assign(64, 12000);
+    WriteSong("A.XM", m);
+    WriteSong("B.XM", m);
+    InitMusicPlaylist();
+    StartOffline();
+    SoundState.MusicVolume = SetMusicVolume(100);
+    const struct {
+        const char* name;
+        void (*stop)();
+    } cases[] = {{"the stop item", StopMusic}, {"the next song", [] {
+                                                   NextMusicFile();
+                                                   StartMusicFile();
+                                               }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundState.MusicIndex = 0;
+        StartMusicFile();
+        std::vector<int16_t> pcm;
+        clock.Render(200, pcm);
+        const size_t stop = pcm.size() / 2;
+        const int16_t level = pcm[stop * 2 - 2];
+        ASSERT_GT(level, 2000);
+        c.stop();
+        clock.Render(8, pcm);
+        // From the level down to silence in small steps, both channels.
+        int32_t largest = 0;
+        for (size_t i = stop * 2; i < pcm.size(); ++i)
+            largest = std::max(largest, std::abs(pcm[i] - pcm[i - 2]));
+        EXPECT_LE(largest, level / 50);
+        EXPECT_EQ(pcm[pcm.size() - 2], 0);
+        EXPECT_EQ(pcm[pcm.size() - 1], 0);
+    }
+}
+
 TEST_F(SoundManagerTest, AJumpBackToAnEarlierOrderEndsTheSong)
 {
     XmModule m = TinySong(8);

@@ -117,6 +117,30 @@ int main(int argc, char** argv)
                 WriteFileBytes((out / ("song-" + name + ".wav")).string(), MakeWav(pcm, 44100, 16, 2));
         }
     }
+    // The music stopped 10 s into each song (the start menu's stop item,
+    // Ctrl+F8): it falls to silence without a step larger than the song's
+    // own in the 0.1 s before.
+    for (int32_t i = 0; i < MusicPlaylist.count; ++i) {
+        SoundState.MusicIndex = i;
+        SoundState.MusicVolume = SetMusicVolume(100);
+        StartMusicFile();
+        std::vector<int16_t> pcm;
+        clock.Render(10000, pcm);
+        const size_t stop = pcm.size() / 2;
+        StopMusic();
+        clock.Render(20, pcm);
+        const Levels before = Measure(pcm, stop - 4410, stop);
+        const Levels after = Measure(pcm, stop - 1);
+        size_t silent = pcm.size() / 2;
+        while (silent > stop && pcm[silent * 2 - 2] == 0 && pcm[silent * 2 - 1] == 0)
+            --silent;
+        const std::string name = MusicPlaylist.path.substr(MusicPlaylist.path.rfind('\\') + 1);
+        std::printf("stop   %-13s at %.3f s from %d | %d: largest step %.3f, silent after %.1f ms; "
+                    "largest step of the 0.1 s before %.3f\n",
+                    name.c_str(), double(stop) / 44100, pcm[stop * 2 - 2], pcm[stop * 2 - 1], after.maxStep,
+                    double(silent - stop) / 44.1, before.maxStep);
+        failures += after.maxStep > before.maxStep || silent - stop > 441;
+    }
     for (const SongFile& song : MakeSongs())
         for (const XmInstrument& in : song.module.instruments)
             for (const XmSample& smp : in.samples)
