@@ -14,6 +14,7 @@
 #include "vcl/Help.h"
 #include "vcl/Printers.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -263,6 +264,95 @@ TEST_F(ProgramFixture, MainMenuTable)
         HideSecondaryForms();
     }
     Printer()->Device().setOutputFileName(QString());
+}
+
+namespace {
+
+// A key as the keyboard gives it: to the open menu, else to the widget of the
+// form that has the keyboard focus, else to the form; the shortcut check
+// first (the menu has no shortcuts), then the press and the release.
+void Key(TForm& form, Qt::Key key)
+{
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target)
+        target = form.focusWidget() ? form.focusWidget() : &form;
+    // A modifier key's own event does not yet (on release: still) hold it.
+    const Qt::KeyboardModifiers held = key == Qt::Key_Alt ? Qt::AltModifier : Qt::NoModifier;
+    QKeyEvent shortcut(QEvent::ShortcutOverride, key, Qt::NoModifier);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, held);
+    QApplication::sendEvent(target, &shortcut);
+    QApplication::sendEvent(target, &press);
+    if (QWidget* now = QApplication::activePopupWidget())
+        target = now;
+    else if (target != &form && !target->isVisible())
+        target = form.focusWidget() ? form.focusWidget() : &form;
+    QApplication::sendEvent(target, &release);
+}
+
+} // namespace
+
+// F10, or a press of Alt alone, puts the main menu under the keyboard: the
+// first menu stands out, the arrows move through the menus, Enter or Down
+// opens one and Enter takes its item; Esc closes the menu, and again leaves
+// the bar. The captions are as they were.
+TEST_F(ProgramFixture, MainMenuFromTheKeyboard)
+{
+    Form1->Show();
+    HideSecondaryForms();
+    QMenuBar* bar = Form1->menuBar();
+    auto* file = Form1->findChild<QMenu*>(QStringLiteral("N1"));
+    auto* help = Form1->findChild<QMenu*>(QStringLiteral("N14"));
+    ASSERT_TRUE(file && help);
+
+    const QRect title = bar->actionGeometry(file->menuAction());
+    const QImage plain = bar->grab(title).toImage();
+    Key(*Form1, Qt::Key_F10);
+    EXPECT_EQ(bar->activeAction(), file->menuAction());
+    EXPECT_NE(bar->grab(title).toImage(), plain) << "the chosen menu stands out";
+    EXPECT_FALSE(file->isVisible()) << "F10 alone opens no menu";
+    Key(*Form1, Qt::Key_Return);
+    ASSERT_TRUE(file->isVisible()) << "F10 then Enter opens the first menu";
+    EXPECT_EQ(file->activeAction(), Form1->findChild<QAction*>(QStringLiteral("N16")));
+    Key(*Form1, Qt::Key_Escape);
+    EXPECT_FALSE(file->isVisible());
+    EXPECT_EQ(bar->activeAction(), file->menuAction()) << "the first Esc closes the menu";
+    Key(*Form1, Qt::Key_Escape);
+    EXPECT_EQ(bar->activeAction(), nullptr) << "the second leaves the bar";
+
+    // Alt alone, four menus to the right, down into "Помощь", Enter on its
+    // first item: the help.
+    HelpLog helpShown;
+    Key(*Form1, Qt::Key_Alt);
+    EXPECT_EQ(bar->activeAction(), file->menuAction());
+    for (int i = 0; i < 4; ++i)
+        Key(*Form1, Qt::Key_Right);
+    EXPECT_EQ(bar->activeAction(), help->menuAction());
+    Key(*Form1, Qt::Key_Down);
+    ASSERT_TRUE(help->isVisible());
+    Key(*Form1, Qt::Key_Return);
+    EXPECT_FALSE(help->isVisible());
+    EXPECT_EQ(helpShown.Requests.size(), 1u);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+
+    // F10 twice leaves the bar again; a disabled main window takes neither.
+    Key(*Form1, Qt::Key_F10);
+    Key(*Form1, Qt::Key_F10);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    Form1->SetInputEnabled(false);
+    Key(*Form1, Qt::Key_F10);
+    Key(*Form1, Qt::Key_Alt);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    Form1->SetInputEnabled(true);
+
+    const QStringList captions = {QStringLiteral("Файл"), QStringLiteral("Кроссворд"),
+                                  QStringLiteral("Генератор"), QStringLiteral("Настройки"),
+                                  QStringLiteral("Помощь")};
+    QStringList shown;
+    for (QAction* a : bar->actions())
+        shown << a->text();
+    EXPECT_EQ(shown, captions);
+    Form1->Hide();
 }
 
 TEST_F(ProgramFixture, NewGameAndNewPuzzleAskToSaveFirst)

@@ -10,11 +10,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOption>
 
 #include <algorithm>
@@ -96,6 +99,46 @@ void InstallInputGate()
         gate->setParent(qApp);
         qApp->installEventFilter(gate);
     }
+}
+
+// The style of the forms' menus: the application's style, with the menu bar
+// reachable from the keyboard (Qt's own navigation of a menu bar, which a press
+// and release of Alt alone starts: the arrows move through it, Enter or Down
+// opens a menu and takes an item, Esc leaves). While the keyboard is in the
+// bar, its chosen menu stands out as an open one does.
+class KeyboardMenuStyle : public QProxyStyle {
+public:
+    explicit KeyboardMenuStyle(QStyle* base) : QProxyStyle(base) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        const bool keyboardInBar = widget && widget->window()->focusWidget() == widget;
+        if (element == CE_MenuBarItem && item && keyboardInBar && (item->state & State_Selected)) {
+            QStyleOptionMenuItem chosen(*item);
+            chosen.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &chosen, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+QStyle* MenuStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style && qApp) {
+        style = new KeyboardMenuStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(qApp);
+    }
+    return style;
 }
 
 class QtApplication : public QApplication {
@@ -181,6 +224,12 @@ void TForm::setWindowState(TWindowState state)
         else
             showNormal();
     }
+}
+
+QMenuBar* TForm::KeyboardMenuBar() const
+{
+    auto* bar = qobject_cast<QMenuBar*>(menuWidget());
+    return bar && bar->isVisible() && bar->parentWidget() ? bar : nullptr;
 }
 
 int TForm::MenuHeight() const
@@ -332,9 +381,14 @@ void TForm::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     if (e->spontaneous())
         return;
-    // F1 in the form's menus.
-    for (QMenu* menu : findChildren<QMenu*>())
+    // F1 in the form's menus; the menu bar and its menus answer the keyboard.
+    for (QMenu* menu : findChildren<QMenu*>()) {
         menu->installEventFilter(this);
+        if (menu->style() != MenuStyle())
+            menu->setStyle(MenuStyle());
+    }
+    if (auto* bar = qobject_cast<QMenuBar*>(menuWidget()); bar && bar->style() != MenuStyle())
+        bar->setStyle(MenuStyle());
     if (DeferShowHandler) {
         ShowHandlerDue = true;
         return;
@@ -388,6 +442,17 @@ void TForm::keyPressEvent(QKeyEvent* e)
         if (FormHelpContext != 0)
             RunHandler([this] { ShowFormHelp(FormHelpContext); });
         return;
+    }
+    // F10 opens the menu bar as a press of Alt alone does (and leaves it again).
+    if (e->key() == Qt::Key_F10 && e->modifiers() == Qt::NoModifier) {
+        if (QMenuBar* bar = KeyboardMenuBar()) {
+            // The menu bar is told of a lone Alt, pressed and released.
+            QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+            QCoreApplication::sendEvent(bar->parentWidget(), &press);
+            QCoreApplication::sendEvent(bar->parentWidget(), &release);
+            return;
+        }
     }
     // Enter presses the focused button, as it does in the system's dialogs.
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)

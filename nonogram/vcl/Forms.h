@@ -25,6 +25,7 @@
 #include <vector>
 
 class QApplication;
+class QMenuBar;
 
 // The class library's exception: a message for the user.
 class Exception : public std::runtime_error {
@@ -153,6 +154,8 @@ private:
     void ApplyWindowFlags();
     void PlaceBeforeShowing();
     int MenuHeight() const;
+    // The form's menu bar while it is shown, else null.
+    QMenuBar* KeyboardMenuBar() const;
 
     TPosition PositionRule = poDesigned;
     bool PositionDue = true;
