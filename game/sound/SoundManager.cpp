@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "persist/FileStream.h"
 #include "persist/GamePath.h"
 #include "platform/MessageBox.h"
 #include "platform/SoundDevice.h"
@@ -11,6 +13,7 @@
 #include "shell/Log.h"
 #include "shell/Shell.h"
 #include "sound/DsDriver.h"
+#include "sound/XmCheck.h"
 
 SoundStateRecord SoundState;
 FileList MusicPlaylist;
@@ -44,6 +47,19 @@ void RegisterWithPlayer()
 
 // The module's volume for the music volume 0..100: full at 100.
 SWORD PlayerVolume(int32_t v) { return SWORD(v * 128 / 100); }
+
+// The whole file at a game path; false when it cannot be opened or read.
+bool ReadMusicFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    FileStream f(path);
+    if (!f.OpenRead())
+        return false;
+    const int32_t size = f.Size();
+    if (size < 0)
+        return false;
+    bytes.resize(size_t(size));
+    return f.Read(bytes.data(), size) == size;
+}
 
 void FreeMusicModule()
 {
@@ -158,6 +174,19 @@ SAMPLE* SoundPath(const char* name)
 
 // ---- music ----
 
+MODULE* LoadCheckedModule(const uint8_t* data, size_t size, std::string& error)
+{
+    error = XmModuleFault(data, size);
+    if (!error.empty())
+        return nullptr;
+    MikMod_errno = 0;
+    MODULE* m = Player_LoadMem(reinterpret_cast<const char*>(data), int(size), MusicVoices, 0);
+    // An empty file fails without a reason.
+    if (!m)
+        error = MikMod_strerror(MikMod_errno != 0 ? MikMod_errno : MMERR_NOT_A_MODULE);
+    return m;
+}
+
 void StartMusicFromConfig()
 {
     SoundState.MusicFileCount = MusicPlaylist.count;
@@ -178,7 +207,10 @@ void StartMusicFile()
     MikMod_DisableOutput();
     SoundState.MusicTicking = 0;
     FreeMusicModule();
-    MODULE* m = Player_Load(HostPath(MusicPlaylist.path).c_str(), MusicVoices, 0);
+    // The bytes checked are the bytes loaded.
+    std::vector<uint8_t> bytes;
+    std::string error = MikMod_strerror(MMERR_OPENING_FILE);
+    MODULE* m = ReadMusicFile(MusicPlaylist.path, bytes) ? LoadCheckedModule(bytes.data(), bytes.size(), error) : nullptr;
     SoundState.MusicModule = m;
     if (m) {
         // Loading gave the module as many voices as it has channels, which
@@ -195,7 +227,7 @@ void StartMusicFile()
         SoundState.MusicOn = 1;
         SoundState.MusicTicking.store(1, std::memory_order_release);
     } else {
-        LogPrintf("Error: %s\r\n", MikMod_strerror(MikMod_errno));
+        LogPrintf("Error: %s\r\n", error.c_str());
     }
     LogPrintf("Music speed = %i  bpm = %i\r\n", m ? int(m->sngspd) : 0, m ? int(m->bpm) : int(md_bpm));
     MikMod_EnableOutput();

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <mikmod.h>
 
@@ -77,6 +79,11 @@ void SoundStopForExit();
 
 // "SOUNDS\" + name through the player's sample loader; null when it fails.
 SAMPLE* SoundPath(const char* name);
+
+// The module of a file's bytes for the music, on voices 0..29: checked
+// (XmModuleFault) and then loaded by the player. Null when either refuses
+// it, with the reason in error.
+MODULE* LoadCheckedModule(const uint8_t* data, size_t size, std::string& error);
 
 void StartMusicFromConfig();
 // Plays the playlist's file at MusicIndex.

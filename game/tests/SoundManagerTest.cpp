@@ -382,6 +382,41 @@ TEST_F(SoundManagerTest, AModuleThatCannotBeLoadedStopsThePlaylist)
     EXPECT_EQ(SoundState.MusicOn, 1);
 }
 
+TEST_F(SoundManagerTest, AModuleTheCheckRefusesIsAFailedLoadAndTheNextSongFollows)
+{
+    // B's envelope sustains on a point it does not have, which the player
+    // would read past its envelope arrays.
+    XmModule bad = TinySong(64);
+    bad.instruments[0].volume.points = {{0, 64}, {4, 32}, {8, 0}};
+    bad.instruments[0].volume.sustain = 255;
+    WriteSong("A.XM", TinySong(64));
+    WriteSong("B.XM", bad);
+    WriteSong("C.XM", TinySong(4));
+    InitMusicPlaylist();
+    StartOffline();
+    StartMusicFile();
+    Passes(3);
+    ASSERT_TRUE(MusicPlaying());
+    // ">>" while A plays.
+    NextMusicFile();
+    StartMusicFile();
+    EXPECT_EQ(SoundState.MusicModule, nullptr);
+    EXPECT_NE(Log().find("Music file number 1 is MUSIC\\B.XM\r\n"
+                         "Error: instrument 1: volume envelope sustain point 255 past its 3 points\r\n"
+                         "Music speed = 0  bpm = "),
+              std::string::npos)
+        << Log();
+    EXPECT_TRUE(Boxes.empty());
+    Passes(1);
+    AdvanceTestClock(3000);
+    Passes(1);
+    EXPECT_NE(Log().find("Music file number 2 is MUSIC\\C.XM\r\nNumber of Music Voices = 2\r\n"), std::string::npos);
+    EXPECT_TRUE(MusicPlaying());
+    // Effects go on as ever.
+    PlaySoundEffect(SoundMenuOn);
+    EXPECT_EQ(DsVoices[30].kick, 1);
+}
+
 TEST_F(SoundManagerTest, TheStopButtonEndsTheMusicWithNoFollowUp)
 {
     WriteSong("A.XM", TinySong(64));

@@ -35,7 +35,15 @@ void Envelope(Bytes& out, const XmEnvelope& e)
     }
 }
 
-uint8_t EnvelopeType(const XmEnvelope& e) { return uint8_t((e.on() ? 1 : 0) | (e.sustain >= 0 ? 2 : 0)); }
+uint8_t EnvelopeType(const XmEnvelope& e)
+{
+    return uint8_t((e.on() ? 1 : 0) | (e.sustain >= 0 ? 2 : 0) | (e.loopStart >= 0 ? 4 : 0));
+}
+
+uint8_t PointCount(const XmEnvelope& e)
+{
+    return uint8_t(e.pointCount >= 0 ? e.pointCount : int(std::min<size_t>(e.points.size(), 12)));
+}
 
 void Pattern(Bytes& out, const XmPattern& p, int channels)
 {
@@ -68,24 +76,26 @@ void Instrument(Bytes& out, const XmInstrument& in)
 {
     const size_t start = out.b.size();
     const bool hasSamples = !in.samples.empty();
-    out.u32(hasSamples ? 263 : 29);
+    const uint32_t size = in.headerSize >= 0 ? uint32_t(in.headerSize) : hasSamples ? 263 : 29;
+    out.u32(size);
     out.text(in.name, 22);
     out.u8(0);
     out.u16(unsigned(in.samples.size()));
-    if (!hasSamples)
+    if (!hasSamples) {
+        out.zeros(std::max<size_t>(size, 29) - 29);
         return;
-    out.u32(40);
+    }
+    out.u32(in.sampleHeaderSize >= 0 ? uint32_t(in.sampleHeaderSize) : 40);
     out.zeros(96);  // every note plays sample 0
     Envelope(out, in.volume);
     Envelope(out, in.panning);
-    out.u8(unsigned(std::min<size_t>(in.volume.points.size(), 12)));
-    out.u8(unsigned(std::min<size_t>(in.panning.points.size(), 12)));
-    out.u8(unsigned(std::max(in.volume.sustain, 0)));
-    out.u8(0);
-    out.u8(0);
-    out.u8(unsigned(std::max(in.panning.sustain, 0)));
-    out.u8(0);
-    out.u8(0);
+    out.u8(PointCount(in.volume));
+    out.u8(PointCount(in.panning));
+    for (const XmEnvelope* e : {&in.volume, &in.panning}) {
+        out.u8(unsigned(std::max(e->sustain, 0)));
+        out.u8(unsigned(std::max(e->loopStart, 0)));
+        out.u8(unsigned(std::max(e->loopEnd, 0)));
+    }
     out.u8(EnvelopeType(in.volume));
     out.u8(EnvelopeType(in.panning));
     out.u8(in.vibratoType);
@@ -93,7 +103,9 @@ void Instrument(Bytes& out, const XmInstrument& in)
     out.u8(in.vibratoDepth);
     out.u8(in.vibratoRate);
     out.u16(in.fadeout);
-    out.zeros(263 - (out.b.size() - start));
+    // The header's rest (or none when a crafted size is shorter than its fields).
+    const size_t written = out.b.size() - start;
+    out.zeros(size > written ? size - written : 0);
     for (const XmSample& s : in.samples) {
         const uint32_t bytes = uint32_t(s.data.size() * 2);
         out.u32(s.headerLengthBytes >= 0 ? uint32_t(s.headerLengthBytes) : bytes);

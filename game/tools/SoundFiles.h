@@ -30,6 +30,9 @@ struct XmSample {
 struct XmEnvelope {
     std::vector<std::pair<uint16_t, uint16_t>> points;  // (tick, value 0..64), at most 12
     int sustain = -1;  // point number, -1 none
+    int loopStart = -1, loopEnd = -1;  // point numbers, -1 no loop
+    // Crafted files: the point count written when not that of the points.
+    int pointCount = -1;
     bool on() const { return !points.empty(); }
 };
 
@@ -39,6 +42,9 @@ struct XmInstrument {
     XmEnvelope volume, panning;
     uint16_t fadeout = 0;
     uint8_t vibratoType = 0, vibratoSweep = 0, vibratoDepth = 0, vibratoRate = 0;
+    // Crafted files: the header size and the sample header size written
+    // when not the usual 263 (29 without samples) and 40.
+    int64_t headerSize = -1, sampleHeaderSize = -1;
 };
 
 constexpr uint8_t XmKeyOff = 97;
