@@ -1,6 +1,7 @@
 // The BMP readers as the game loads its pictures: the first byte picks the
 // load (height maps of the three sizes, cursors, the three sprite sheets,
-// a tiled background, the centred and the refused tiling) and, in bit 4,
+// a tiled background, the centred and the refused tiling, the full-colour
+// program icon) and, in bit 4,
 // the 3-3-2 pixel layout of the 8-bit mode; the rest is the file. What a
 // load accepts goes on as the game uses it (border tiles, the 24-pixel
 // sprite copies and their run masks).
@@ -21,22 +22,24 @@ namespace {
 
 std::string InputFile;
 
+enum Reader { HeightMap, Internal, FullColour };
 struct Load {
     const char* seed;  // a file of the data tree that this load reads
-    bool heightMap;
+    Reader reader;
     int w, h, fit, tile, threshold, key;
 };
 const Load Loads[] = {
-    {"ALPHA/FIELDS0/_default.bmp", true, 40, 40, 0, 0, 0, 0},
-    {"ALPHA/bor10on.bmp", true, 50, 50, 0, 0, 0, 0},
-    {"ALPHA/bor20off.bmp", true, 100, 100, 0, 0, 0, 0},
-    {"ALPHA/curon.bmp", false, 16, 16, 2, 0, 768, 0},
-    {"UNITS/PIECES/_default.bmp", false, 32, 384, 2, 0, 1, 1},
-    {"UNITS/JOKERS/_default.bmp", false, 32, 96, 2, 0, 1, 1},
-    {"UNITS/STOUNS/_default.bmp", false, 32, 32, 2, 0, 1, 1},
-    {"TEXTURES/_default.bmp", false, 640, 480, 1, 1, 0, 0},
-    {"ALPHA/curoff.bmp", false, 640, 480, 2, 1, 0, 0},
-    {"ALPHA/curon1.bmp", false, 640, 480, 3, 1, 0, 0},
+    {"ALPHA/FIELDS0/_default.bmp", HeightMap, 40, 40, 0, 0, 0, 0},
+    {"ALPHA/bor10on.bmp", HeightMap, 50, 50, 0, 0, 0, 0},
+    {"ALPHA/bor20off.bmp", HeightMap, 100, 100, 0, 0, 0, 0},
+    {"ALPHA/curon.bmp", Internal, 16, 16, 2, 0, 768, 0},
+    {"UNITS/PIECES/_default.bmp", Internal, 32, 384, 2, 0, 1, 1},
+    {"UNITS/JOKERS/_default.bmp", Internal, 32, 96, 2, 0, 1, 1},
+    {"UNITS/STOUNS/_default.bmp", Internal, 32, 32, 2, 0, 1, 1},
+    {"TEXTURES/_default.bmp", Internal, 640, 480, 1, 1, 0, 0},
+    {"ALPHA/curoff.bmp", Internal, 640, 480, 2, 1, 0, 0},
+    {"ALPHA/curon1.bmp", Internal, 640, 480, 3, 1, 0, 0},
+    {"ALPHA/icon.bmp", FullColour, 48, 48, 0, 0, 0, 0},
 };
 constexpr size_t LoadCount = sizeof Loads / sizeof Loads[0];
 
@@ -88,7 +91,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(f && std::fwrite(data + 1, 1, size - 1, f) == size - 1 && std::fclose(f) == 0);
 
     const size_t pixels = size_t(load.w) * size_t(load.h);
-    if (load.heightMap) {
+    if (load.reader == FullColour) {
+        static std::vector<uint32_t> colours;
+        colours.assign(pixels, 0xA5A5A5A5);
+        if (ReadBmp32(InputFile.c_str(), colours.data(), load.w, load.h) != 1) {
+            for (uint32_t v : colours)
+                FUZZ_CHECK(v == 0xA5A5A5A5);  // a refused file changes nothing
+            return 0;
+        }
+        for (uint32_t v : colours)
+            FUZZ_CHECK(v >> 24 == 0xFF);  // opaque
+        return 0;
+    }
+    if (load.reader == HeightMap) {
         static std::vector<uint8_t> map;
         map.assign(pixels, 0xA5);
         if (ReadBmp8(InputFile.c_str(), map.data(), load.w, load.h) != 1) {

@@ -126,6 +126,9 @@ struct TestDesktopFacts {
 };
 extern TestDesktopFacts TestDesktop;
 
+// The icon the window was shown with (empty when none).
+Icon WindowIcon(Handle window);
+
 // Drops every queued message; the number of messages queued.
 void ClearMessageQueue();
 int QueuedMessageCount();

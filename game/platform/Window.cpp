@@ -36,6 +36,7 @@ struct WindowRecord {
     bool invalid = false;
     bool exposed = false;
     Rect invalidRect{};
+    Icon icon;  // the one SDL was given
 };
 
 TestDesktopFacts TestDesktop;
@@ -54,9 +55,17 @@ struct ClassRecord {
     bool used = false;
     char name[64] = {};
     WindowProc proc = nullptr;
+    int icon = 0;
 };
 
+struct IconRecord {
+    int resource = 0;
+    Icon icon;
+};
+constexpr int MaxIcons = 4;
+
 ClassRecord Classes[MaxClasses];
+IconRecord Icons[MaxIcons];
 WindowRecord Windows[MaxWindows];
 
 // Posted messages: a ring; a full ring drops the newest message.
@@ -417,6 +426,7 @@ bool RegisterClass(const WindowClass& wc)
             c.used = true;
             std::snprintf(c.name, sizeof c.name, "%s", wc.name);
             c.proc = wc.proc;
+            c.icon = wc.icon;
             return true;
         }
     return false;
@@ -431,6 +441,8 @@ void ResetWindowState()
         w = WindowRecord{};
     }
     UnregisterAllClasses();
+    for (IconRecord& i : Icons)
+        i = IconRecord{};
     ClearMessageQueue();
     PresentHook = nullptr;
     std::memset(KeyDown, 0, sizeof KeyDown);
@@ -444,6 +456,53 @@ void UnregisterAllClasses()
 {
     for (ClassRecord& c : Classes)
         c = ClassRecord{};
+}
+
+bool SetIconResource(int resource, const Icon& icon)
+{
+    if (resource == 0 || icon.width < 1 || icon.height < 1 ||
+        icon.pixels.size() != size_t(icon.width) * size_t(icon.height))
+        return false;
+    IconRecord* slot = nullptr;
+    for (IconRecord& i : Icons)
+        if (i.resource == resource)
+            slot = &i;
+    for (IconRecord& i : Icons)
+        if (!slot && i.resource == 0)
+            slot = &i;
+    if (!slot)
+        return false;
+    slot->resource = resource;
+    slot->icon = icon;
+    return true;
+}
+
+namespace {
+
+// Gives the window the class's icon, when that resource was set.
+void ApplyIcon(WindowRecord& w, int resource)
+{
+    for (const IconRecord& i : Icons) {
+        if (resource == 0 || i.resource != resource)
+            continue;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(i.icon.pixels.data()), i.icon.width, i.icon.height, 32,
+            i.icon.width * int(sizeof(uint32_t)), SDL_PIXELFORMAT_ARGB8888);
+        if (!s)
+            return;
+        SDL_SetWindowIcon(w.sdl, s);  // SDL keeps a copy
+        SDL_FreeSurface(s);
+        w.icon = i.icon;
+        return;
+    }
+}
+
+}  // namespace
+
+Icon WindowIcon(Handle h)
+{
+    const WindowRecord* w = FindRecord(h);
+    return w ? w->icon : Icon{};
 }
 
 Handle CreateWindow(const char* className, const char* title, int x, int y, int w, int h)
@@ -481,6 +540,7 @@ Handle CreateWindow(const char* className, const char* title, int x, int y, int 
         TestDesktop.clientPlace = Point{x + TestDesktop.frame.left, y + TestDesktop.frame.top};
     rec->clientWidth = std::max(w, 1);
     rec->clientHeight = std::max(h, 1);
+    ApplyIcon(*rec, cls->icon);
     SendMessage(rec, WM_CREATE, 0, 0);
     return rec;
 }

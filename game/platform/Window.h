@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct SDL_Window;
 
@@ -63,12 +64,23 @@ constexpr uintptr_t MakeWParam(unsigned low, unsigned high) { return (low & 0xFF
 constexpr unsigned LowWord(uintptr_t v) { return unsigned(v & 0xFFFF); }
 constexpr unsigned HighWord(uintptr_t v) { return unsigned((v >> 16) & 0xFFFF); }
 
+// ---- icons ----
+// A picture of width x height pixels 0xAARRGGBB, rows from the top.
+struct Icon {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+// Makes the picture the icon resource `resource`; windows of a class that
+// names it are shown with it (in their title bar and the desktop's list of
+// windows). False, and nothing kept, for an empty or inconsistent picture.
+bool SetIconResource(int resource, const Icon& icon);
+
 // ---- window classes and windows ----
 struct WindowClass {
     const char* name = nullptr;
     WindowProc proc = nullptr;
     unsigned style = 0;
-    int icon = 0;  // icon resource number
+    int icon = 0;  // icon resource number; one that was never set gives no icon
 };
 bool RegisterClass(const WindowClass& wc);
 
@@ -149,8 +161,8 @@ void SetPresentHook(IdleHook hook);
 bool EnsureVideo();
 
 // Closes every window without a message to it and forgets the classes, the
-// queued messages, the present hook and the desktop facts; SDL's video part
-// stays up.
+// icons, the queued messages, the present hook and the desktop facts; SDL's
+// video part stays up.
 void ResetWindowState();
 
 }  // namespace win

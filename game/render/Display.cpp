@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "render/DirtyRects.h"
+#include "render/PictureFiles.h"
 #include "shell/Clock.h"
 #include "shell/Shell.h"
 #include "sound/SoundManager.h"
@@ -80,6 +81,9 @@ const char* const GameWindowTitle = "Tessaran";
 namespace {
 
 constexpr int ProgramIcon = 115;
+// Its picture, drawn into the data tree at build time.
+const char* const ProgramIconFile = "ALPHA\\icon.bmp";
+constexpr int ProgramIconSize = 48;
 
 unsigned CooperativeFlagsFor(int32_t windowed)
 {
@@ -126,6 +130,13 @@ int32_t SetVideomode(void*, int32_t showMode)
     wc.name = GameWindowClassName;
     wc.proc = WinProc;
     wc.style = 0;
+    // Without its picture the window has no icon.
+    win::Icon icon;
+    icon.pixels.resize(ProgramIconSize * ProgramIconSize);
+    if (ReadBmp32(ProgramIconFile, icon.pixels.data(), ProgramIconSize, ProgramIconSize) == 1) {
+        icon.width = icon.height = ProgramIconSize;
+        win::SetIconResource(ProgramIcon, icon);
+    }
     wc.icon = ProgramIcon;
     if (!win::RegisterClass(wc))
         return 0;

@@ -203,21 +203,47 @@ int32_t ReadBmp16(const char* path, Pixel* dst, int32_t w, int32_t h, int32_t fi
     return 1;
 }
 
-int32_t ReadBmp8(const char* path, uint8_t* dst, int32_t w, int32_t h)
+namespace {
+
+// Reads a BMP of exactly w x h, handing every stored row to fn(bmp, row
+// number, bytes) in file order. 1 on success.
+template <class RowFn>
+int32_t ReadExactRows(const char* path, int32_t w, int32_t h, RowFn fn)
 {
-    if (!dst)
-        return 0;
     FileStream f(path);
     BmpFile bmp;
     if (!OpenBmp(f, bmp) || bmp.width != w || bmp.height != h)
         return 0;
-    ReadRows(f, bmp, 0, h, [&](int32_t y, const uint8_t* row) {
+    ReadRows(f, bmp, 0, h, [&](int32_t k, const uint8_t* row) { fn(bmp, k, row); });
+    f.Close();
+    return 1;
+}
+
+}  // namespace
+
+int32_t ReadBmp8(const char* path, uint8_t* dst, int32_t w, int32_t h)
+{
+    if (!dst)
+        return 0;
+    return ReadExactRows(path, w, h, [&](const BmpFile& bmp, int32_t y, const uint8_t* row) {
         uint8_t* out = dst + int64_t(y) * w;
         for (int32_t x = 0; x < w; ++x)
             out[x] = bmp.bits == 24 ? row[3 * x] : bmp.palette[row[x]][0];
     });
-    f.Close();
-    return 1;
+}
+
+int32_t ReadBmp32(const char* path, uint32_t* dst, int32_t w, int32_t h)
+{
+    if (!dst)
+        return 0;
+    return ReadExactRows(path, w, h, [&](const BmpFile& bmp, int32_t k, const uint8_t* row) {
+        uint32_t* out = dst + int64_t(h - 1 - k) * w;  // the lowest row is stored first
+        for (int32_t x = 0; x < w; ++x) {
+            int b, g, r;
+            PixelColour(bmp, row, x, b, g, r);
+            out[x] = 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+        }
+    });
 }
 
 int32_t ReadRawFile(const char* path, void* dst, int32_t n)

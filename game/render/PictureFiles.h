@@ -29,6 +29,10 @@ int32_t ReadBmp16(const char* path, Pixel* dst, int32_t w, int32_t h, int32_t fi
 // Reads a BMP of exactly w x h into one byte per pixel (its blue channel),
 // rows in the order they are stored. 1 on success.
 int32_t ReadBmp8(const char* path, uint8_t* dst, int32_t w, int32_t h);
+// Reads a BMP (8 or 24 bits) of exactly w x h into opaque 0xFFRRGGBB words,
+// rows from the top, its colours as they are. 1 on success; a refused file
+// leaves dst as it was.
+int32_t ReadBmp32(const char* path, uint32_t* dst, int32_t w, int32_t h);
 // Up to n bytes of the file; the number read, 0 when it cannot be opened.
 int32_t ReadRawFile(const char* path, void* dst, int32_t n);
 

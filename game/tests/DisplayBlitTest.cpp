@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -448,6 +449,39 @@ TEST_F(DisplayBlit, FramedWindowComesBackToItsPlaceAfterEveryTripToFullScreen)
         EXPECT_EQ(clientOf(), client);
         EXPECT_EQ(placeOf(), std::vector<int>({316, 262, 642, 501}));
     }
+}
+
+TEST_F(DisplayBlit, TheWindowIsShownWithTheProgramIcon)
+{
+    // Without the data tree the window opens all the same, with no icon.
+    ASSERT_TRUE(Start(1, 0));
+    EXPECT_TRUE(win::WindowIcon(GameWindow).pixels.empty());
+    Restart();
+
+    LinkDataFolders();
+    ASSERT_TRUE(Start(1, 0));
+    const win::Icon icon = win::WindowIcon(GameWindow);
+    ASSERT_EQ(icon.width, 48);
+    ASSERT_EQ(icon.height, 48);
+    ASSERT_EQ(icon.pixels.size(), 48u * 48u);
+    // The picture of the data tree, pixel for pixel, opaque.
+    const std::string bmp = ReadFile("ALPHA/icon.bmp");
+    ASSERT_EQ(bmp.size(), 54u + 48u * 48u * 3u);
+    auto filePixel = [&bmp](int x, int y) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(bmp.data()) + 54 + (47 - y) * 144 + 3 * x;
+        return 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    };
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            ASSERT_EQ(icon.pixels[size_t(y) * 48 + x], filePixel(x, y)) << x << "," << y;
+    // A red unit on a grey cell.
+    auto channels = [&icon](int x, int y) {
+        const uint32_t c = icon.pixels[size_t(y) * 48 + x];
+        return std::array<int, 3>{int(c >> 16 & 255), int(c >> 8 & 255), int(c & 255)};
+    };
+    const auto unit = channels(24, 26), cell = channels(44, 6);
+    EXPECT_GT(unit[0], 2 * unit[1]) << "red";
+    EXPECT_LT(std::abs(cell[0] - cell[1]) + std::abs(cell[1] - cell[2]), 60) << "grey";
 }
 
 TEST_F(DisplayBlit, RealWindowCoversTheDisplayInFullScreenAndComesBack)

@@ -26,7 +26,7 @@ using PictureDataTest = GameTest;
 
 TEST_F(PictureDataTest, EveryPictureLoadsAtItsSize)
 {
-    enum Kind { HeightMap, Cursor, Sprites, Picture };
+    enum Kind { HeightMap, Cursor, Sprites, Picture, Icon };
     struct Case {
         const char* path;
         Kind kind;
@@ -39,13 +39,16 @@ TEST_F(PictureDataTest, EveryPictureLoadsAtItsSize)
         {"ALPHA/FIELDS1/_default.bmp", HeightMap, 40, 40}, {"ALPHA/HOLES/_default.bmp", HeightMap, 40, 40},
         {"UNITS/PIECES/_default.bmp", Sprites, 32, 384}, {"UNITS/JOKERS/_default.bmp", Sprites, 32, 96},
         {"UNITS/STOUNS/_default.bmp", Sprites, 32, 32},  {"TEXTURES/_default.bmp", Picture, 640, 480},
-        {"PICTURES/_default.bmp", Picture, 640, 480},
+        {"PICTURES/_default.bmp", Picture, 640, 480},  {"ALPHA/icon.bmp", Icon, 48, 48},
     };
     for (const Case& c : cases) {
         const std::string path = Data + "/" + c.path;
         if (c.kind == HeightMap) {
             std::vector<uint8_t> map(size_t(c.w) * c.h);
             EXPECT_EQ(ReadBmp8(path.c_str(), map.data(), c.w, c.h), 1) << c.path;
+        } else if (c.kind == Icon) {
+            std::vector<uint32_t> px(size_t(c.w) * c.h);
+            EXPECT_EQ(ReadBmp32(path.c_str(), px.data(), c.w, c.h), 1) << c.path;
         } else {
             std::vector<Pixel> px(size_t(c.w) * c.h);
             // Exact size first: the pictures are made at the size they are used.

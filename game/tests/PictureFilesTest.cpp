@@ -141,6 +141,27 @@ TEST_F(PictureFilesTest, HeightMapsKeepTheStoredRowOrder)
     EXPECT_EQ(ReadBmp8("h24.bmp", map, 2, 3), 0);
 }
 
+// The full-colour reader (the program's icon) keeps every bit of a colour,
+// hands rows out from the top and leaves the dither noise alone.
+TEST_F(PictureFilesTest, FullColourPicturesKeepTheirColoursTopRowFirst)
+{
+    WriteFile("c24.bmp", Bmp24(3, 2, [](int x, int y) { return Rgb8{uint8_t(255 - x), uint8_t(7 + y), uint8_t(x * 40 + y)}; }));
+    WriteFile("c8.bmp", Bmp8Stored(3, 2, 256, 0, [](int i) { return uint8_t(i); },
+                                   [](int x, int y) { return uint8_t(10 * y + x); }));
+    DitherState = 12345;
+    uint32_t px[6];
+    ASSERT_EQ(ReadBmp32("c24.bmp", px, 3, 2), 1);
+    EXPECT_EQ((std::vector<uint32_t>(px, px + 6)),
+              (std::vector<uint32_t>{0xFFFF0700, 0xFFFE0728, 0xFFFD0750, 0xFFFF0801, 0xFFFE0829, 0xFFFD0851}));
+    // An 8-bit file: the palette's colours (blue i, green i + 1, red i + 2),
+    // its first stored row at the bottom.
+    ASSERT_EQ(ReadBmp32("c8.bmp", px, 3, 2), 1);
+    EXPECT_EQ((std::vector<uint32_t>(px, px + 6)),
+              (std::vector<uint32_t>{0xFF0C0B0A, 0xFF0D0C0B, 0xFF0E0D0C, 0xFF020100, 0xFF030201, 0xFF040302}));
+    EXPECT_EQ(DitherState, 12345u);
+    EXPECT_EQ(ReadBmp32("c24.bmp", px, 2, 3), 0);  // only the exact size
+}
+
 TEST_F(PictureFilesTest, BadFilesAreRefusedOrReadSafely)
 {
     const std::string good = Bmp24(4, 4, [](int, int) { return Rgb8{200, 100, 50}; });
@@ -177,9 +198,12 @@ TEST_F(PictureFilesTest, BadFilesAreRefusedOrReadSafely)
         std::vector<uint8_t> map(16, 0x77);
         const int exact = c.bytes.size() >= 26 && c.bytes.substr(18, 8) == good.substr(18, 8);
         EXPECT_EQ(ReadBmp8("bad.bmp", map.data(), 4, 4), exact ? c.result : 0) << c.what;
+        std::vector<uint32_t> colours(16, 0x77777777);
+        EXPECT_EQ(ReadBmp32("bad.bmp", colours.data(), 4, 4), exact ? c.result : 0) << c.what;
         if (c.result == 0) {
             EXPECT_EQ(dst[0], 0x7777) << c.what;
             EXPECT_EQ(map[0], 0x77) << c.what;
+            EXPECT_EQ(colours, std::vector<uint32_t>(16, 0x77777777)) << c.what;
         }
     }
     // What a cut file lacks reads as black, never as what dst held.
@@ -195,6 +219,7 @@ TEST_F(PictureFilesTest, BadFilesAreRefusedOrReadSafely)
             EXPECT_EQ(dst[size_t(y) * 4], y < c.zeroRows ? 0 : PackRgb(200, 100, 50)) << c.length << " " << y;
     }
     EXPECT_EQ(ReadBmp16("missing.bmp", nullptr, 4, 4, 2, 0, 768, 0), 0);
+    EXPECT_EQ(ReadBmp32("cut.bmp", nullptr, 4, 4), 0);
 }
 
 TEST_F(PictureFilesTest, PaletteEntriesTheFileDoesNotHoldAreBlack)

@@ -523,6 +523,34 @@ bool PaintStone(const std::vector<std::string>&, Picture& p, std::string&)
 
 // ---- textures (640 x 480): the board, the side panels and the pages ----
 
+// The colour of texture `style` (slate, walnut or jade) at (x, y).
+Rgb TextureColour(const std::string& style, double x, double y)
+{
+    Rgb c;
+    if (style == "slate") {
+        const double m = Fbm(x / 150.0, y / 150.0, 4, 101);
+        const double layers = std::sin((x * 0.55 + y * 0.84) / 7.0 + 5 * Fbm(x / 90.0, y / 90.0, 3, 102));
+        const double grain = Fbm(x / 2.5, y / 2.5, 2, 103);
+        c = Mix(Rgb{82, 92, 112}, Rgb{104, 110, 124}, 0.5 + 0.6 * m) + Rgb{1, 1, 1.2} * (3 * layers + 4 * grain);
+    } else if (style == "walnut") {
+        const double warp = 30 * Fbm(x / 260.0, y / 70.0, 4, 201);
+        const double rings = 0.5 + 0.5 * std::sin((y + warp) / 6.5);
+        const double streak = Fbm(x / 55.0, y / 1.6, 3, 202);
+        c = Mix(Rgb{92, 68, 52}, Rgb{124, 94, 70}, rings * 0.7 + 0.3 * (0.5 + 0.5 * streak)) +
+            Rgb{1, 1, 1} * (3 * Fbm(x / 3.0, y / 3.0, 2, 203));
+    } else {
+        // Marble: soft veins along a warped diagonal, a finer second
+        // set, over clouded green.
+        const double turb = Fbm(x / 170.0, y / 170.0, 3, 301);
+        const double vein = std::pow(1 - std::fabs(std::sin((x * 0.7 + y) / 70.0 + 5 * turb)), 14);
+        const double fine = std::pow(1 - std::fabs(std::sin((x - y * 0.6) / 23.0 + 7 * Fbm(x / 90.0, y / 90.0, 3, 303))), 24);
+        const double cloud = Fbm(x / 60.0, y / 60.0, 4, 302);
+        c = Mix(Rgb{72, 102, 94}, Rgb{94, 124, 114}, 0.5 + 0.6 * cloud) + Rgb{30, 32, 28} * vein +
+            Rgb{12, 14, 12} * fine;
+    }
+    return c;
+}
+
 // `texture slate|walnut|jade`: mid-dark, low in contrast (channels about
 // 80..130) so that light text stays readable and a bevel has headroom.
 bool PaintTexture(const std::vector<std::string>& args, Picture& p, std::string& why)
@@ -534,30 +562,55 @@ bool PaintTexture(const std::vector<std::string>& args, Picture& p, std::string&
     }
     p.Make(640, 480, false);
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) {
-            Rgb c;
-            if (style == "slate") {
-                const double m = Fbm(x / 150.0, y / 150.0, 4, 101);
-                const double layers = std::sin((x * 0.55 + y * 0.84) / 7.0 + 5 * Fbm(x / 90.0, y / 90.0, 3, 102));
-                const double grain = Fbm(x / 2.5, y / 2.5, 2, 103);
-                c = Mix(Rgb{82, 92, 112}, Rgb{104, 110, 124}, 0.5 + 0.6 * m) + Rgb{1, 1, 1.2} * (3 * layers + 4 * grain);
-            } else if (style == "walnut") {
-                const double warp = 30 * Fbm(x / 260.0, y / 70.0, 4, 201);
-                const double rings = 0.5 + 0.5 * std::sin((y + warp) / 6.5);
-                const double streak = Fbm(x / 55.0, y / 1.6, 3, 202);
-                c = Mix(Rgb{92, 68, 52}, Rgb{124, 94, 70}, rings * 0.7 + 0.3 * (0.5 + 0.5 * streak)) +
-                    Rgb{1, 1, 1} * (3 * Fbm(x / 3.0, y / 3.0, 2, 203));
-            } else {
-                // Marble: soft veins along a warped diagonal, a finer second
-                // set, over clouded green.
-                const double turb = Fbm(x / 170.0, y / 170.0, 3, 301);
-                const double vein = std::pow(1 - std::fabs(std::sin((x * 0.7 + y) / 70.0 + 5 * turb)), 14);
-                const double fine = std::pow(1 - std::fabs(std::sin((x - y * 0.6) / 23.0 + 7 * Fbm(x / 90.0, y / 90.0, 3, 303))), 24);
-                const double cloud = Fbm(x / 60.0, y / 60.0, 4, 302);
-                c = Mix(Rgb{72, 102, 94}, Rgb{94, 124, 114}, 0.5 + 0.6 * cloud) + Rgb{30, 32, 28} * vein +
-                    Rgb{12, 14, 12} * fine;
-            }
-            Put(p, x, y, c);
+        for (int x = 0; x < 640; ++x)
+            Put(p, x, y, TextureColour(style, x, y));
+    return true;
+}
+
+// ---- the program's icon ----
+
+// `icon SIZE`: a red unit with its shadow on a light cell of the slate
+// board, SIZE pixels square (16..256), each pixel the mean of 4 x 4 samples
+// so that the round edge stays smooth when a desktop shows it small.
+bool PaintIcon(const std::vector<std::string>& args, Picture& p, std::string& why)
+{
+    const int size = IntArg(args, 0, 0);
+    if (size < 16 || size > 256) {
+        why = "icon takes a size of 16 to 256";
+        return false;
+    }
+    const double k = size / 40.0;  // icon pixels per pixel of a board cell
+    const double cx = 0.48 * size, cy = 0.48 * size, R = 0.36 * size;
+    const double shadow = 0.07 * size;  // the unit's shadow falls down right
+    const double band = 3 * k;          // the cell's bevel
+    p.Make(size, size, false);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            Rgb sum{0, 0, 0};
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i) {
+                    const double px = x + (i + 0.5) / 4, py = y + (j + 0.5) / 4;
+                    // The board texture lit by the light cell: flat at 158,
+                    // the bevel light on the upper left, dark on the lower right.
+                    const double edge[4] = {py, px, size - py, size - px};
+                    int side = 0;
+                    for (int e = 1; e < 4; ++e)
+                        if (edge[e] < edge[side])
+                            side = e;
+                    double h = 158 + 2.5 * Fbm(px / k / 5.0, py / k / 5.0, 2, 12);
+                    if (edge[side] < band) {
+                        const double t = edge[side] / band;
+                        h = side < 2 ? Mix(206, 162, t) : Mix(46, 88, t);
+                    }
+                    Rgb c = TextureColour("slate", 200 + px / k, 150 + py / k) * (h / 128);
+                    Rgb unit;
+                    if (Dome(px, py, cx, cy, R, PieceColours[0], unit))
+                        c = unit;
+                    else if (Dome(px, py, cx + shadow, cy + shadow, R, PieceColours[0], unit))
+                        c = c * 0.5;
+                    sum = sum + c;
+                }
+            Put(p, x, y, sum * (1.0 / 16));
         }
     return true;
 }
@@ -750,7 +803,7 @@ bool PaintPicture(const std::string& kind, const std::vector<std::string>& args,
         {"border", PaintBorder}, {"cursor", PaintCursor}, {"cell", PaintCell},
         {"hole", PaintHole},     {"gems", PaintGems},     {"jokers", PaintJokers},
         {"stone", PaintStone},   {"texture", PaintTexture}, {"picture", PaintBackground},
-        {"page", PaintHelpPage},
+        {"page", PaintHelpPage}, {"icon", PaintIcon},
     };
     for (const auto& p : painters)
         if (kind == p.kind)

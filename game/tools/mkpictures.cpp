@@ -8,6 +8,7 @@
 // lines are skipped. Height maps are stored top row first, the order in
 // which the game's height-map reader hands rows out.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -271,6 +272,32 @@ Image MockBoard(const Look& look)
     return out;
 }
 
+// The program's icon as the game reads it, scaled to size x size by the
+// mean over the area each pixel covers, as a desktop shows it smaller.
+Image IconAt(const std::string& path, int w, int size)
+{
+    std::vector<uint32_t> icon(size_t(w) * size_t(w), 0);
+    if (ReadBmp32(path.c_str(), icon.data(), w, w) != 1)
+        std::cerr << "mkpictures: the game does not read " << path << "\n";
+    Image out(size, size);
+    const double k = double(w) / size;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double sum[3] = {0, 0, 0}, area = 0;
+            for (int sy = int(y * k); sy < std::min(w, int(std::ceil((y + 1) * k))); ++sy)
+                for (int sx = int(x * k); sx < std::min(w, int(std::ceil((x + 1) * k))); ++sx) {
+                    const double a = (std::min(sx + 1.0, (x + 1) * k) - std::max(double(sx), x * k)) *
+                                     (std::min(sy + 1.0, (y + 1) * k) - std::max(double(sy), y * k));
+                    const uint32_t c = icon[size_t(sy) * size_t(w) + size_t(sx)];
+                    for (int ch = 0; ch < 3; ++ch)
+                        sum[ch] += a * double((c >> (16 - 8 * ch)) & 255);
+                    area += a;
+                }
+            out.at(x, y) = PackRgb(int(sum[0] / area + 0.5), int(sum[1] / area + 0.5), int(sum[2] / area + 0.5));
+        }
+    return out;
+}
+
 Image InThe8BitLook(Image img)
 {
     for (Pixel& p : img.px)
@@ -325,6 +352,23 @@ bool WriteSheet(const std::vector<ListEntry>& entries, const std::string& dataDi
         Paste(sheet, HalfSize(ReadColour(e.path, 640, 480, 1, 1, 0, 0)), x, top);
         Label(sheet, x, top + 220, e.path.substr(e.path.find('/') + 1), 70);
         x += 330;
+    }
+
+    // The icon beside them: twice its size, as made, and as a desktop shows
+    // it in a window list and a title bar, on dark and on light ground.
+    for (const ListEntry& e : entries) {
+        if (e.kind != "icon")
+            continue;
+        const int size = std::atoi(e.args[0].c_str());
+        Label(sheet, 1000, y, "ICON");
+        Paste(sheet, IconAt(e.path, size, size), 1000, y + 20, 2);
+        for (int ground = 0; ground < 2; ++ground) {
+            const int top = y + 30 + 2 * size + 70 * ground;
+            Paste(sheet, Image(110, 64, ground ? PackRgb(226, 222, 212) : PackRgb(24, 26, 40)), 1000, top);
+            Paste(sheet, IconAt(e.path, size, size), 1004, top + 8);
+            Paste(sheet, IconAt(e.path, size, 32), 1004 + size + 6, top + 8);
+            Paste(sheet, IconAt(e.path, size, 16), 1004 + size + 44, top + 8);
+        }
     }
     y += 530;
 
