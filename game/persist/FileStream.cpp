@@ -26,8 +26,9 @@ bool FileStream::OpenWith(int flags)
         return false;
     std::string path = HostPath(name);
     int fd;
+    // A created file gets the user's usual permissions (the umask decides).
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return false;

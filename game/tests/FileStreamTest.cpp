@@ -39,9 +39,12 @@ TEST_F(FileStreamTest, WriteThenReadBack)
         EXPECT_EQ(f.WriteCommit("!!", 2), 2);
         EXPECT_TRUE(f.Close());
     }
+    // Created with the user's usual permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
     struct stat st;
     ASSERT_EQ(stat("sub.bin", &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
 
     FileStream f(std::string("SUB.BIN"));  // found in another letter case
     ASSERT_TRUE(f.OpenRead());

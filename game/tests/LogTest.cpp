@@ -2,6 +2,10 @@
 
 #include "TempDir.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 class LogTest : public TempDirTest {
 protected:
     void SetUp() override
@@ -28,6 +32,17 @@ TEST_F(LogTest, FirstOpenTruncatesLaterOpensAppend)
     EXPECT_TRUE(FlushLog());
     EXPECT_EQ(ReadFile("tessaranlog.txt"),
               "Tessaran log file\r\nInternal program version is 103\r\nlate line\r\nabc");
+}
+
+// A new log gets the user's usual permissions, like every other file the
+// game writes.
+TEST_F(LogTest, NewLogGetsTheUsersUsualPermissions)
+{
+    namespace fs = std::filesystem;
+    const mode_t mask = ::umask(022);
+    EXPECT_EQ(WriteLogFlush("line\r\n"), 6);
+    ::umask(mask);
+    EXPECT_EQ(fs::status("tessaranlog.txt").permissions(), fs::perms(0644));
 }
 
 TEST_F(LogTest, FailedFirstOpenLosesTheLineAndRetries)
