@@ -1,8 +1,10 @@
 #include "sound/XmCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -18,7 +20,8 @@ constexpr uint32_t InstrumentBase = 29;
 constexpr uint32_t InstrumentBaseWithSampleHeaderSize = 33;
 constexpr uint32_t InstrumentFields = 241;
 constexpr uint32_t SampleHeaderSizeAt = 29;
-constexpr uint32_t MapNotes = 96;
+// The sample map: the instrument's sample for each of its notes.
+constexpr uint32_t MapAt = 33, MapNotes = 96;
 // The player reads every sample header as this many bytes.
 constexpr uint32_t SampleHeaderBytes = 40;
 
@@ -37,7 +40,8 @@ constexpr uint32_t EnvelopeArrayPoints = 32;
 constexpr uint8_t EffectEnvelopePosition = 0x15;
 
 // The note's fields present in a packed note (its first byte has bit 7 set).
-constexpr uint8_t PackedNote = 0x80, HasEffect = 0x08, HasParameter = 0x10;
+constexpr uint8_t PackedNote = 0x80, HasInstrument = 0x02, HasEffect = 0x08, HasParameter = 0x10;
+constexpr uint32_t InstrumentNumbers = 256;
 
 class Reader {
 public:
@@ -74,10 +78,23 @@ public:
         std::string fault = version_ >= VersionPatternsFirst ? Patterns(patterns) : Instruments(instruments);
         if (fault.empty())
             fault = version_ >= VersionPatternsFirst ? Instruments(instruments) : Patterns(patterns);
-        if (fault.empty() && envelopes_ && positionEffect_)
-            fault = Format("pattern %u: envelope position L%02X past the %u points of an envelope", positionPattern_,
-                           positionParameter_, EnvelopeArrayPoints);
-        return fault;
+        if (!fault.empty() || !envelopes_)
+            return fault;
+        if (positionEffect_)
+            return Format("pattern %u: envelope position L%02X past the %u points of an envelope", positionPattern_,
+                          positionParameter_, EnvelopeArrayPoints);
+        // A note on an instrument that gives it no sample leaves the voice
+        // with the envelopes of the instrument before, which the player
+        // then starts over the points of the new one.
+        for (uint32_t k = 1; k < InstrumentNumbers && k <= instruments; ++k) {
+            if (firstPattern_[k] < 0)
+                continue;
+            const Instrument in = k <= instruments_.size() ? instruments_[k - 1] : Instrument{};
+            if (in.samples == 0 || in.firstSample + in.highestMapEntry >= samples_)
+                return Format("pattern %d: instrument %u without a sample for every note, in a module with envelopes",
+                              firstPattern_[k], k);
+        }
+        return {};
     }
 
 private:
@@ -116,19 +133,23 @@ private:
             // effect, parameter; all five when it is not packed.
             const uint32_t present = first & PackedNote ? first : 0x1F;
             uint64_t field = first & PackedNote ? at + 1 : at;
-            uint32_t effect = 0, parameter = 0;
+            uint32_t instrument = 0, effect = 0, parameter = 0;
             for (uint32_t bit = 1; bit <= HasParameter; bit <<= 1) {
                 if (!(present & bit))
                     continue;
                 if (!in_.Has(field, 1))
                     return Format("pattern %u: cut short", pattern);
-                if (bit == HasEffect)
+                if (bit == HasInstrument)
+                    instrument = in_.U8(field);
+                else if (bit == HasEffect)
                     effect = in_.U8(field);
                 else if (bit == HasParameter)
                     parameter = in_.U8(field);
                 ++field;
             }
             at = field;
+            if (firstPattern_[instrument] < 0)
+                firstPattern_[instrument] = int32_t(pattern);
             if (effect == EffectEnvelopePosition && parameter >= EnvelopeArrayPoints && !positionEffect_) {
                 positionEffect_ = true;
                 positionPattern_ = pattern;
@@ -145,6 +166,8 @@ private:
             // empty ones.
             if (!in_.Has(at_, 1))
                 return {};
+            Instrument& record = instruments_.emplace_back();
+            record.firstSample = uint32_t(samples_);
             if (!in_.Has(at_, InstrumentBase))
                 return Format("instrument %u: cut short", i + 1);
             const uint32_t size = in_.U32(at_);
@@ -173,6 +196,10 @@ private:
             std::string fault = EnvelopeFault(i + 1);
             if (!fault.empty())
                 return fault;
+            record.samples = samples;
+            samples_ += samples;
+            for (uint32_t note = 0; note < MapNotes; ++note)
+                record.highestMapEntry = std::max(record.highestMapEntry, in_.U8(at_ + MapAt + note));
             at_ += size;
             const uint64_t headers = uint64_t(samples) * SampleHeaderBytes;
             if (!in_.Has(at_, headers))
@@ -213,9 +240,25 @@ private:
         return {};
     }
 
+    // What the instruments give the notes: their samples are numbered on
+    // from the instruments before, and the map names them from the first.
+    struct Instrument {
+        uint32_t firstSample = 0, samples = 0, highestMapEntry = 0;
+    };
+
     Reader in_;
     uint64_t at_ = 0;
     uint32_t version_ = 0, channels_ = 0;
+    std::vector<Instrument> instruments_;
+    uint64_t samples_ = 0;
+    // The first pattern that names each instrument number, or -1.
+    std::array<int32_t, InstrumentNumbers> firstPattern_ = Unnamed();
+    static std::array<int32_t, InstrumentNumbers> Unnamed()
+    {
+        std::array<int32_t, InstrumentNumbers> a;
+        a.fill(-1);
+        return a;
+    }
     bool envelopes_ = false;
     bool positionEffect_ = false;
     uint32_t positionPattern_ = 0, positionParameter_ = 0;

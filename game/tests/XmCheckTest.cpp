@@ -106,6 +106,19 @@ TEST(XmCheck, RefusesWhatThePlayerReadsPastItsArraysAndLayoutsItReadsOtherwise)
              m.patterns[0].cells[2] = XmCell{0, 0, 0, 0x15, 0xFF};
          },
          nullptr, ""},
+        {"a note on the instrument without samples, after one with envelopes on its channel",
+         [](XmModule& m) { m.patterns[0].cells[4] = XmCell{XmNote("D-4"), 2, 0x50, 0, 0}; }, nullptr,
+         "pattern 0: instrument 2 without a sample for every note, in a module with envelopes"},
+        {"a sample map entry past the module's samples", nullptr,
+         [](std::vector<uint8_t>& b) { b[InstrumentAt(b) + 33 + 40] = 5; },
+         "pattern 0: instrument 1 without a sample for every note, in a module with envelopes"},
+        {"a note on the instrument without samples in a song without envelopes",
+         [](XmModule& m) {
+             m.instruments[0].volume = {};
+             m.instruments[0].panning = {};
+             m.patterns[0].cells[4] = XmCell{XmNote("D-4"), 2, 0x50, 0, 0};
+         },
+         nullptr, ""},
         {"sample headers of 41 bytes, read as 40", [](XmModule& m) { m.instruments[0].sampleHeaderSize = 41; },
          nullptr, "instrument 1: sample headers of 41 bytes, not 40"},
         {"an instrument header shorter than its fields", [](XmModule& m) { m.instruments[0].headerSize = 240; },
