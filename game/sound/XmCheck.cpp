@@ -208,9 +208,14 @@ private:
             for (uint32_t s = 0; s < samples; ++s)
                 data += in_.U32(at_ + uint64_t(s) * SampleHeaderBytes);
             at_ += headers;
-            // Older versions keep the sample data after the patterns.
-            if (version_ >= VersionPatternsFirst)
+            // Older versions keep the sample data after the patterns. The
+            // player's reader stops at the end of the file, so instruments
+            // after data that runs past it are not where the file says.
+            if (version_ >= VersionPatternsFirst) {
+                if (!in_.Has(at_, data) && i + 1 < count)
+                    return Format("instrument %u: sample data past the end of the file", i + 1);
                 at_ += data;
+            }
         }
         return {};
     }

@@ -206,8 +206,12 @@ TEST_F(CraftedFiles, EachStartsWithoutAHangOrCrashAndIsRefused)
          }},
         {"XM with a huge sample", ModulesWithAHugeSample, [](SessionDriver&) {},
          [](const Facts&, const std::string& log) {
-             // The library's text for a sample too big to load.
-             EXPECT_NE(log.find("Error: Out of memory to load sample\r\n"), std::string::npos) << log;
+             // Refused before the player loads it: the instruments behind
+             // the sample are not where the file says.
+             EXPECT_NE(log.find("Music file number 1 is MUSIC\\SMELLS.XM\r\n"
+                                "Error: instrument 1: sample data past the end of the file\r\n"),
+                       std::string::npos)
+                 << log;
          }},
     };
     for (const Case& c : cases) {
