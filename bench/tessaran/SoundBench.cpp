@@ -1,12 +1,14 @@
 // The sound system's timing: the mean sub-tick period of the voice driver's
-// timer (virtual and real time), how soon an effect reaches the device, and
-// how long the largest shipped module takes to load.
+// timer (virtual and real time), how soon an effect reaches the device, how
+// long the largest shipped module takes to load and to check before it, and
+// what the device's mixer costs a second of a shipped song.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -18,6 +20,7 @@
 #include "shell/Shell.h"
 #include "sound/DsDriver.h"
 #include "sound/SoundManager.h"
+#include "sound/XmCheck.h"
 #include "tools/SoundRender.h"
 
 namespace {
@@ -202,5 +205,43 @@ void BM_LoadLargestShippedModule(benchmark::State& state)
     state.SetLabel(largest.filename().string() + ", " + std::to_string(std::filesystem::file_size(largest)) + " bytes");
 }
 BENCHMARK(BM_LoadLargestShippedModule)->Unit(benchmark::kMicrosecond);
+
+// The check a module passes before it is loaded, over the largest shipped one.
+void BM_CheckLargestShippedModule(benchmark::State& state)
+{
+    std::filesystem::path largest;
+    for (const auto& e : std::filesystem::directory_iterator(Data / "MUSIC"))
+        if (largest.empty() || e.file_size() > std::filesystem::file_size(largest))
+            largest = e.path();
+    std::vector<uint8_t> bytes(std::filesystem::file_size(largest));
+    FILE* f = std::fopen(largest.c_str(), "rb");
+    const bool read = f && std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f)
+        std::fclose(f);
+    if (!read) {
+        state.SkipWithError("the module cannot be read");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(XmModuleFault(bytes.data(), bytes.size()));
+    state.SetLabel(largest.filename().string());
+}
+BENCHMARK(BM_CheckLargestShippedModule)->Unit(benchmark::kMicrosecond);
+
+// The device mixing a second of SMELLS.XM (its voices, the tails of stopped
+// ones) on the offline device, the player's ticks included.
+void BM_MixASecondOfMusic(benchmark::State& state)
+{
+    ShippedSound sound(true);
+    SoundState.MusicIndex = DefaultMusicIndex();
+    StartMusicFile();
+    OfflineClock clock;
+    std::vector<int16_t> pcm;
+    for (auto _ : state) {
+        clock.Render(1000, pcm);
+        pcm.clear();
+    }
+}
+BENCHMARK(BM_MixASecondOfMusic)->Unit(benchmark::kMillisecond);
 
 }  // namespace
