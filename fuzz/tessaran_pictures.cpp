@@ -55,6 +55,19 @@ std::string ReadWhole(const std::string& path)
     return bytes;
 }
 
+// Reads into a buffer filled with a marker; true when the reader accepts
+// the file, and a refused file must leave every marker in place.
+template <typename T, typename Read>
+bool ReadIntoFilled(std::vector<T>& buffer, size_t count, T marker, Read read)
+{
+    buffer.assign(count, marker);
+    if (read(buffer.data()) == 1)
+        return true;
+    for (T v : buffer)
+        FUZZ_CHECK(v == marker);  // a refused file changes nothing
+    return false;
+}
+
 }  // namespace
 
 void FuzzSetUp()
@@ -93,25 +106,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t pixels = size_t(load.w) * size_t(load.h);
     if (load.reader == FullColour) {
         static std::vector<uint32_t> colours;
-        colours.assign(pixels, 0xA5A5A5A5);
-        if (ReadBmp32(InputFile.c_str(), colours.data(), load.w, load.h) != 1) {
+        if (ReadIntoFilled(colours, pixels, 0xA5A5A5A5u, [&](uint32_t* dst) {
+                return ReadBmp32(InputFile.c_str(), dst, load.w, load.h);
+            }))
             for (uint32_t v : colours)
-                FUZZ_CHECK(v == 0xA5A5A5A5);  // a refused file changes nothing
-            return 0;
-        }
-        for (uint32_t v : colours)
-            FUZZ_CHECK(v >> 24 == 0xFF);  // opaque
+                FUZZ_CHECK(v >> 24 == 0xFF);  // opaque
         return 0;
     }
     if (load.reader == HeightMap) {
         static std::vector<uint8_t> map;
-        map.assign(pixels, 0xA5);
-        if (ReadBmp8(InputFile.c_str(), map.data(), load.w, load.h) != 1) {
-            for (uint8_t v : map)
-                FUZZ_CHECK(v == 0xA5);  // a refused file changes nothing
-            return 0;
-        }
-        if (load.w != 40) {
+        if (ReadIntoFilled(map, pixels, uint8_t(0xA5), [&](uint8_t* dst) {
+                return ReadBmp8(InputFile.c_str(), dst, load.w, load.h);
+            }) && load.w != 40) {
             static uint8_t tiles[25 * 20 * 20];
             CutTiles(tiles, map.data(), load.w / 5);
         }
